@@ -1,0 +1,67 @@
+#include <cstddef>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <limits>
+#include <new>
+
+// The base is private, so a handler for std::exception does not catch these:
+// only a handler that names the class itself does.
+class StackOverflow : private std::exception {};
+class StackUnderflow : private std::exception {};
+
+class Stack {
+    int *items;
+    int top;
+    int capacity;
+
+public:
+    explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
+        // Checked here because new int[n] does not report a bad length the
+        // same way on every compiler.
+        if (capacity < 0 ||
+            static_cast<std::size_t>(capacity) > std::numeric_limits<std::size_t>::max() / sizeof(int)) {
+            throw std::bad_array_new_length();
+        }
+        items = new int[static_cast<std::size_t>(capacity)];
+    }
+
+    // A copy would share the storage and free it twice.
+    Stack(const Stack &) = delete;
+    Stack &operator=(const Stack &) = delete;
+
+    ~Stack() { delete[] items; }
+
+    void push(int value) {
+        if (top == capacity - 1) {
+            throw StackOverflow();
+        }
+        ++top;
+        items[top] = value;
+    }
+
+    int pop() {
+        if (top == -1) {
+            throw StackUnderflow();
+        }
+        int value = items[top];
+        --top;
+        return value;
+    }
+};
+
+int main() try {
+    Stack stack(5);
+    stack.push(1);
+    stack.push(5);
+    stack.push(65);
+    stack.push(45);
+    stack.push(55);
+    stack.push(5);
+    std::cout << stack.pop();
+    return 0;
+} catch (const StackOverflow &) {
+    // Reported here rather than left to std::terminate, which would abort the process.
+    std::cerr << "bounded_stack: stack overflow\n";
+    return EXIT_FAILURE;
+}

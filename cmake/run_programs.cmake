@@ -1,0 +1,29 @@
+# Runs each program in PROGRAMS from DIR: shows its name, its standard output
+# byte for byte and any non-zero exit status, and fails unless every program
+# ends with its status in STATUSES.
+set(unexpected "")
+set(output "${CMAKE_CURRENT_BINARY_DIR}/run_programs.out")
+
+foreach(name status IN ZIP_LISTS PROGRAMS STATUSES)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "== ${name}")
+  execute_process(COMMAND "${DIR}/${name}" OUTPUT_FILE "${output}" RESULT_VARIABLE result)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${output}")
+
+  file(READ "${output}" text HEX)
+  if(NOT text STREQUAL "" AND NOT text MATCHES "0a$")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "== (no end of line)")
+  endif()
+  if(NOT result STREQUAL "0")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "== exit status ${result}")
+  endif()
+  if(NOT result STREQUAL status)
+    list(APPEND unexpected "${name} (${result}, expected ${status})")
+  endif()
+endforeach()
+
+file(REMOVE "${output}")
+if(unexpected)
+  list(JOIN unexpected ", " unexpected)
+  message(FATAL_ERROR "Unexpected exit status: ${unexpected}")
+endif()

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <type_traits>
+#include <vector>
+
+#define main bounded_stack_main
+#include "../bounded_stack/bounded_stack.cpp"
+#undef main
+
+static_assert(std::is_base_of<std::exception, StackOverflow>::value, "");
+static_assert(std::is_base_of<std::exception, StackUnderflow>::value, "");
+static_assert(!std::is_convertible<StackOverflow *, std::exception *>::value, "the base must not be public");
+static_assert(!std::is_convertible<StackUnderflow *, std::exception *>::value, "the base must not be public");
+static_assert(!std::is_copy_constructible<Stack>::value && !std::is_copy_assignable<Stack>::value,
+              "a copy would free the storage twice");
+
+namespace {
+
+std::vector<int> popAll(Stack &stack) {
+    std::vector<int> values;
+    for (;;) {
+        try {
+            values.push_back(stack.pop());
+        } catch (const StackUnderflow &) {
+            return values;
+        }
+    }
+}
+
+TEST(Stack, FreshStackUnderflowsAndStaysUsable) {
+    for (int capacity : {0, 1, 5}) {
+        SCOPED_TRACE(capacity);
+        Stack stack(capacity);
+        EXPECT_THROW(stack.pop(), StackUnderflow);
+        EXPECT_THROW(stack.pop(), StackUnderflow);
+        if (capacity > 0) {
+            stack.push(7);
+            EXPECT_EQ(stack.pop(), 7);
+        }
+        EXPECT_THROW(stack.pop(), StackUnderflow);
+    }
+}
+
+TEST(Stack, DriverValuesFillItAndComeBackInReverse) {
+    Stack stack(5);
+    for (int value : {1, 5, 65, 45, 55}) {
+        stack.push(value);
+    }
+    EXPECT_THROW(stack.push(5), StackOverflow);
+    EXPECT_THROW(stack.push(5), StackOverflow);
+    EXPECT_EQ(popAll(stack), (std::vector<int>{55, 45, 65, 5, 1}));
+    EXPECT_THROW(stack.pop(), StackUnderflow);
+}
+
+TEST(Stack, CapacityZeroHasNoSlots) {
+    Stack stack(0);
+    EXPECT_THROW(stack.push(1), StackOverflow);
+    EXPECT_THROW(stack.push(0), StackOverflow);
+    EXPECT_THROW(stack.pop(), StackUnderflow);
+}
+
+TEST(Stack, CapacityOneHoldsOneValue) {
+    Stack stack(1);
+    stack.push(42);
+    EXPECT_THROW(stack.push(43), StackOverflow);
+    EXPECT_EQ(stack.pop(), 42);
+    EXPECT_THROW(stack.pop(), StackUnderflow);
+}
+
+TEST(Stack, BadCapacityIsRejectedBeforeAnythingIsAllocated) {
+    for (int capacity : {-1, -5, INT_MIN}) {
+        SCOPED_TRACE(capacity);
+        EXPECT_THROW(Stack stack(capacity), std::bad_array_new_length);
+    }
+}
+
+TEST(Stack, MinusOneAndZeroAreOrdinaryValues) {
+    Stack stack(3);
+    stack.push(-1);
+    stack.push(0);
+    stack.push(INT_MIN);
+    EXPECT_THROW(stack.push(INT_MAX), StackOverflow);
+    EXPECT_EQ(popAll(stack), (std::vector<int>{INT_MIN, 0, -1}));
+}
+
+TEST(Stack, RefilledSlotHoldsTheNewValue) {
+    Stack stack(2);
+    stack.push(1);
+    stack.push(2);
+    EXPECT_EQ(stack.pop(), 2);
+    stack.push(3);
+    EXPECT_EQ(popAll(stack), (std::vector<int>{3, 1}));
+}
+
+// True when a handler for std::exception catches what the operation raises.
+template <typename Error, typename Operation>
+bool caughtAsStdException(Operation operation) {
+    try {
+        try {
+            operation();
+        } catch (const std::exception &) {
+            return true;
+        }
+    } catch (const Error &) {
+        return false;
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return false;
+}
+
+TEST(StackErrors, AreNotCaughtByAStdExceptionHandler) {
+    Stack stack(0);
+    EXPECT_FALSE(caughtAsStdException<StackOverflow>([&stack] { stack.push(1); }));
+    EXPECT_FALSE(caughtAsStdException<StackUnderflow>([&stack] { stack.pop(); }));
+}
+
+TEST(Driver, ReportsTheOverflowOnStandardErrorAndFails) {
+    std::ostringstream out;
+    std::ostringstream err;
+    std::streambuf *oldOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf *oldErr = std::cerr.rdbuf(err.rdbuf());
+    int status = bounded_stack_main();
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    EXPECT_EQ(status, EXIT_FAILURE);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "bounded_stack: stack overflow\n");
+}
+
+}  // namespace
