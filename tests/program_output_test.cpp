@@ -26,6 +26,8 @@ void PrintTo(const Expected &expected, std::ostream *os) { *os << expected.name;
 // Texts are exact: a program's output ends with a newline only where one is shown.
 const Expected programs[] = {
     {"bounded_stack", "", "bounded_stack: stack overflow\n", 1},
+    {"shape_areas", "50\n30\n314.159\n62.8319\n", "", 0},
+    {"rational_sum", "The sum of 1/2  and 3/4  is 10/8 ", "", 0},
 };
 
 enum class Input { DevNull, Closed };

@@ -1,0 +1,46 @@
+#include <climits>
+#include <iostream>
+
+// Integers wrap on overflow. Signed overflow is undefined, so the arithmetic is
+// done in unsigned, where it wraps by definition, and converted back.
+int toSigned(unsigned value) {
+    if (value <= static_cast<unsigned>(INT_MAX)) {
+        return static_cast<int>(value);
+    }
+    return static_cast<int>(value - static_cast<unsigned>(INT_MIN)) + INT_MIN;
+}
+
+int add(int a, int b) { return toSigned(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+
+int multiply(int a, int b) { return toSigned(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
+
+class Rational {
+public:
+    int numerator;
+    int denominator;
+
+    Rational(int newNumerator, int newDenominator) : numerator(newNumerator), denominator(newDenominator) {}
+
+    // The sum is left unreduced: 1/2 + 3/4 is 10/8.
+    Rational operator+(Rational other) {
+        Rational result(0, 0);
+        result.numerator =
+            add(multiply(numerator, other.denominator), multiply(other.numerator, denominator));
+        result.denominator = multiply(denominator, other.denominator);
+        return result;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, Rational &value) {
+    out << value.numerator << "/" << value.denominator << " ";
+    return out;
+}
+
+int main() {
+    Rational first(1, 2);
+    Rational second(3, 4);
+    Rational sum(0, 0);
+    sum = first + second;
+    std::cout << "The sum of " << first << " and " << second << " is " << sum;
+    return 0;
+}

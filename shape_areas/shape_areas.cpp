@@ -1,0 +1,44 @@
+#include <cmath>
+#include <iostream>
+
+// The double nearest to pi. M_PI is not standard C++.
+const double pi = 3.141592653589793;
+
+class Shape {
+public:
+    virtual float area() = 0;
+    virtual float perimeter() = 0;
+};
+
+class Rectangle : public Shape {
+    float length;
+    float breadth;
+
+public:
+    Rectangle(float newLength, float newBreadth) : length(newLength), breadth(newBreadth) {}
+
+    float area() override { return length * breadth; }
+    float perimeter() override { return (length + breadth) * 2; }
+};
+
+class Circle : public Shape {
+    float radius;
+
+public:
+    explicit Circle(float newRadius) : radius(newRadius) {}
+
+    // Both are computed in double and rounded to float only on return.
+    float area() override { return static_cast<float>(std::pow(radius, 2) * pi); }
+    float perimeter() override { return static_cast<float>(radius * pi * 2); }
+};
+
+int main() {
+    Shape *shape = new Rectangle(10.0f, 5.0f);
+    std::cout << shape->area() << std::endl;
+    std::cout << shape->perimeter() << std::endl;
+
+    shape = new Circle(10.0f);
+    std::cout << shape->area() << std::endl;
+    std::cout << shape->perimeter() << std::endl;
+    return 0;
+}
