@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "stream_capture.h"
+
 #include <climits>
 #include <exception>
 #include <iostream>
@@ -120,16 +122,11 @@ TEST(StackErrors, AreNotCaughtByAStdExceptionHandler) {
 }
 
 TEST(Driver, ReportsTheOverflowOnStandardErrorAndFails) {
-    std::ostringstream out;
-    std::ostringstream err;
-    std::streambuf *oldOut = std::cout.rdbuf(out.rdbuf());
-    std::streambuf *oldErr = std::cerr.rdbuf(err.rdbuf());
-    int status = bounded_stack_main();
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    EXPECT_EQ(status, EXIT_FAILURE);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "bounded_stack: stack overflow\n");
+    StreamCapture out(std::cout);
+    StreamCapture err(std::cerr);
+    EXPECT_EQ(bounded_stack_main(), EXIT_FAILURE);
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "bounded_stack: stack overflow\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "stream_capture.h"
+
 #include <climits>
 #include <iostream>
 #include <sstream>
@@ -70,12 +72,9 @@ TEST(Rational, InsertionReturnsTheStreamItWasGiven) {
 }
 
 TEST(Driver, WritesOneSentenceWithoutAnEndOfLine) {
-    std::ostringstream out;
-    std::streambuf *old = std::cout.rdbuf(out.rdbuf());
-    int status = rational_sum_main();
-    std::cout.rdbuf(old);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(out.str(), "The sum of 1/2  and 3/4  is 10/8 ");
+    StreamCapture out(std::cout);
+    EXPECT_EQ(rational_sum_main(), 0);
+    EXPECT_EQ(out.text(), "The sum of 1/2  and 3/4  is 10/8 ");
 }
 
 }  // namespace

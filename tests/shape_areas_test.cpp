@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "stream_capture.h"
+
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -96,12 +98,9 @@ TEST(Shape, ResultsAreWrittenWithSixSignificantDigits) {
 }
 
 TEST(Driver, WritesFourLines) {
-    std::ostringstream out;
-    std::streambuf *old = std::cout.rdbuf(out.rdbuf());
-    int status = shape_areas_main();
-    std::cout.rdbuf(old);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(out.str(), "50\n30\n314.159\n62.8319\n");
+    StreamCapture out(std::cout);
+    EXPECT_EQ(shape_areas_main(), 0);
+    EXPECT_EQ(out.text(), "50\n30\n314.159\n62.8319\n");
 }
 
 }  // namespace
