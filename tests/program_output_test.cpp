@@ -28,6 +28,9 @@ const Expected programs[] = {
     {"bounded_stack", "", "bounded_stack: stack overflow\n", 1},
     {"shape_areas", "50\n30\n314.159\n62.8319\n", "", 0},
     {"rational_sum", "The sum of 1/2  and 3/4  is 10/8 ", "", 0},
+    {"complex_sum_nonmember", "The no. is 20 + 60i\n", "", 0},
+    {"complex_sum_member", "The no. is20 + 60i\n", "", 0},
+    {"roll_numbers", "Name is  Zorvek and RollNo is 1\nName is  Plimat and RollNo is 2\n", "", 0},
 };
 
 enum class Input { DevNull, Closed };

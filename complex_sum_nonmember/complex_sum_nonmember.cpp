@@ -1,0 +1,41 @@
+#include <climits>
+#include <iostream>
+
+// Parts wrap on overflow. Signed overflow is undefined, so the sum is done in
+// unsigned, where it wraps by definition, and converted back.
+int wrappingAdd(int a, int b) {
+    unsigned sum = static_cast<unsigned>(a) + static_cast<unsigned>(b);
+    if (sum <= static_cast<unsigned>(INT_MAX)) {
+        return static_cast<int>(sum);
+    }
+    return static_cast<int>(sum - static_cast<unsigned>(INT_MIN)) + INT_MIN;
+}
+
+class Complex {
+    int real;
+    int imaginary;
+
+public:
+    Complex(int newReal, int newImaginary) : real(newReal), imaginary(newImaginary) {}
+
+    void display() { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
+
+    // Not a member: a friend, so that it can reach the parts of its operands.
+    friend Complex operator+(Complex left, Complex right);
+};
+
+Complex operator+(Complex left, Complex right) {
+    Complex result(0, 0);
+    result.real = wrappingAdd(left.real, right.real);
+    result.imaginary = wrappingAdd(left.imaginary, right.imaginary);
+    return result;
+}
+
+int main() {
+    Complex first(10, 20);
+    Complex second(10, 40);
+    Complex sum(0, 0);
+    sum = first + second;
+    sum.display();
+    return 0;
+}

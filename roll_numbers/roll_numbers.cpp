@@ -1,0 +1,29 @@
+#include <iostream>
+#include <string>
+
+class Student {
+    int rollNo;
+    std::string name;
+
+    // One counter for the whole class: how many students have been made.
+    static int AdmissionNo;
+
+public:
+    explicit Student(std::string newName) : rollNo(0), name() {
+        ++AdmissionNo;
+        rollNo = AdmissionNo;
+        name = newName;
+    }
+
+    void output() { std::cout << "Name is  " << name << " and RollNo is " << rollNo << std::endl; }
+};
+
+int Student::AdmissionNo = 0;
+
+int main() {
+    Student first("Zorvek");
+    Student second("Plimat");
+    first.output();
+    second.output();
+    return 0;
+}
