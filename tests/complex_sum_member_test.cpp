@@ -24,9 +24,12 @@ TEST(Complex, DisplaysBothPartsWithTheirOwnSigns) {
         const char *line;
     };
     const Case cases[] = {
-        {{20, 60}, "The no. is20 + 60i\n"}, {{3, -5}, "The no. is3 + -5i\n"},
-        {{-3, 5}, "The no. is-3 + 5i\n"},   {{0, 0}, "The no. is0 + 0i\n"},
-        {{0, 1}, "The no. is0 + 1i\n"},     {{INT_MIN, INT_MAX}, "The no. is-2147483648 + 2147483647i\n"},
+        {{20, 60}, "The no. is20 + 60i\n"},
+        {{3, -5}, "The no. is3 + -5i\n"},
+        {{-3, 5}, "The no. is-3 + 5i\n"},
+        {{0, 0}, "The no. is0 + 0i\n"},
+        {{0, 1}, "The no. is0 + 1i\n"},
+        {{INT_MIN, INT_MAX}, "The no. is-2147483648 + 2147483647i\n"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(displayed(c.number), c.line);

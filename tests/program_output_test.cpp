@@ -31,6 +31,9 @@ const Expected programs[] = {
     {"complex_sum_nonmember", "The no. is 20 + 60i\n", "", 0},
     {"complex_sum_member", "The no. is20 + 60i\n", "", 0},
     {"roll_numbers", "Name is  Zorvek and RollNo is 1\nName is  Plimat and RollNo is 2\n", "", 0},
+    {"guarded_divide", "2", "", 0},
+    {"heap_rectangle", "5030", "", 0},
+    {"array_max", "70", "", 0},
 };
 
 enum class Input { DevNull, Closed };
