@@ -9,7 +9,7 @@ class Student {
     static int AdmissionNo;
 
 public:
-    explicit Student(std::string newName) : rollNo(0), name() {
+    explicit Student(std::string newName) : rollNo(0) {
         ++AdmissionNo;
         rollNo = AdmissionNo;
         name = newName;
