@@ -94,8 +94,8 @@ Outcome runProgram(const std::string &name, const std::vector<std::string> &args
     Outcome result;
     pollfd fds[] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string *sinks[] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0) {
+    int openPipes = 2;
+    while (openPipes > 0) {
         if (poll(fds, 2, -1) < 0) {
             break;
         }
@@ -110,7 +110,7 @@ Outcome runProgram(const std::string &name, const std::vector<std::string> &args
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;
-                --open;
+                --openPipes;
             }
         }
     }

@@ -39,7 +39,7 @@ TEST(Rational, SumsAreCrossProductsLeftAsTheyAre) {
         {"the products wrap", {1, 65536}, {1, 65536}, 131072, 0},
         {"the most negative value wraps to zero", {INT_MIN, 1}, {INT_MIN, 1}, 0, 1},
     };
-    for (Case c : cases) {
+    for (Case c : cases) {  // a copy: operator+ is not const
         SCOPED_TRACE(c.what);
         Rational sum = c.left + c.right;
         EXPECT_EQ(sum.numerator, c.numerator);
