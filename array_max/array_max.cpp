@@ -1,3 +1,8 @@
+// The largest element of a fixed array, found with a running maximum that
+// starts at the first element. The range-for visits all eight elements, the
+// first one again too: the array's own extent is the loop's only bound. No end
+// of line follows 70, so a shell prompt comes right after it.
+
 #include <iostream>
 
 int main() {

@@ -1,3 +1,8 @@
+// A stack of ints with a fixed capacity that reports its two limits only by
+// throwing exceptions of its own types. Each limit is one comparison on top,
+// in push and in pop. main's sixth push overflows the stack, so its pop and
+// write never run and nothing reaches standard output.
+
 #include <cstddef>
 #include <cstdlib>
 #include <exception>

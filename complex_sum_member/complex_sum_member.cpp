@@ -1,3 +1,7 @@
+// Complex numbers with int parts, added by an operator+ that is a member of
+// Complex. Unlike complex_sum_nonmember's, this display has no space after
+// "is", so the output reads "The no. is20 + 60i".
+
 #include <climits>
 #include <iostream>
 

@@ -1,3 +1,7 @@
+// Complex numbers with int parts, added by an operator+ that is not a member
+// but a free function, declared in the class and defined after it.
+// complex_sum_member/complex_sum_member.cpp shows the same sum with a member.
+
 #include <climits>
 #include <iostream>
 

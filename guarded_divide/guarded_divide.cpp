@@ -1,3 +1,8 @@
+// Divide throws the plain int 404 on a zero divisor, and main catches it by
+// value with catch (int). The write of the quotient sits inside the try with
+// the call: had the call thrown, the write would never start, and only the
+// handler's message would be written.
+
 #include <climits>
 #include <iostream>
 

@@ -1,3 +1,8 @@
+// A plain Rectangle made with new and used only through a pointer: its public
+// sides are set with -> and both operations are called with it. Perimeter is
+// declared in the class and defined after it. No end of line is written, so
+// the area and perimeter run together as 5030.
+
 #include <climits>
 #include <iostream>
 

@@ -1,3 +1,9 @@
+// A fraction type with two overloaded operators: operator+ is a member,
+// operator<< a free function. operator<< returns the stream it was given,
+// which is what lets main write its sentence in one chain. Every value it
+// writes ends with a space, so two spaces come before "and" and "is", and the
+// output ends with a space and no newline.
+
 #include <climits>
 #include <iostream>
 

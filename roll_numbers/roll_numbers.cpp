@@ -1,3 +1,7 @@
+// Every Student takes its roll number from the static data member AdmissionNo,
+// which is defined once, outside the class. The constructor advances the
+// counter before copying it, so numbering starts at 1.
+
 #include <iostream>
 #include <string>
 

@@ -1,3 +1,8 @@
+// An abstract Shape declares area and perimeter as pure virtual functions;
+// Rectangle and Circle override both. main reaches each shape only through
+// the one Shape pointer, so every call runs the object's own class's version.
+// Neither shape is deleted: both live until the program ends.
+
 #include <cmath>
 #include <iostream>
 
