@@ -22,10 +22,12 @@ class Stack {
 
 public:
     explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
-        // Checked here because new int[n] does not report a bad length the
-        // same way on every compiler.
+        // No array may be larger than PTRDIFF_MAX bytes (on a 32-bit target,
+        // 536,870,911 ints at most). Checked here because new int[n] does not
+        // report a bad length the same way on every compiler.
         if (capacity < 0 ||
-            static_cast<std::size_t>(capacity) > std::numeric_limits<std::size_t>::max() / sizeof(int)) {
+            static_cast<std::size_t>(capacity) >
+                static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(int)) {
             throw std::bad_array_new_length();
         }
         items = new int[static_cast<std::size_t>(capacity)];
