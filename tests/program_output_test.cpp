@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <functional>
 #include <thread>
 #else
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <unistd.h>
 #endif
 
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
