@@ -23,21 +23,23 @@ class Stack {
 public:
     explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
         // No array may be larger than PTRDIFF_MAX bytes (on a 32-bit target,
-        // 536,870,911 ints at most). Checked here because new int[n] does not
-        // report a bad length the same way on every compiler.
+        // 536,870,911 ints at most), and this check alone decides a bad length.
         if (capacity < 0 ||
             static_cast<std::size_t>(capacity) >
                 static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(int)) {
             throw std::bad_array_new_length();
         }
-        items = new int[static_cast<std::size_t>(capacity)];
+        // Not new int[n]: a new-expression may add a length limit of its own
+        // (g++ for 32-bit ARM rejects 536,870,911). The array allocation
+        // function takes the size in bytes and has none.
+        items = static_cast<int *>(::operator new[](static_cast<std::size_t>(capacity) * sizeof(int)));
     }
 
     // A copy would share the storage and free it twice.
     Stack(const Stack &) = delete;
     Stack &operator=(const Stack &) = delete;
 
-    ~Stack() { delete[] items; }
+    ~Stack() { ::operator delete[](items); }
 
     void push(int value) {
         if (top == capacity - 1) {
@@ -57,18 +59,20 @@ public:
     }
 };
 
-int main() try {
+int main() {
     Stack stack(5);
-    stack.push(1);
-    stack.push(5);
-    stack.push(65);
-    stack.push(45);
-    stack.push(55);
-    stack.push(5);
-    std::cout << stack.pop();
+    try {
+        stack.push(1);
+        stack.push(5);
+        stack.push(65);
+        stack.push(45);
+        stack.push(55);
+        stack.push(5);
+        std::cout << stack.pop();
+    } catch (const StackOverflow &) {
+        // Reported here rather than left to std::terminate, which would abort the process.
+        std::cerr << "bounded_stack: stack overflow\n";
+        return EXIT_FAILURE;
+    }
     return 0;
-} catch (const StackOverflow &) {
-    // Reported here rather than left to std::terminate, which would abort the process.
-    std::cerr << "bounded_stack: stack overflow\n";
-    return EXIT_FAILURE;
 }

@@ -2,17 +2,13 @@
 // but a free function, declared in the class and defined after it.
 // complex_sum_member/complex_sum_member.cpp shows the same sum with a member.
 
-#include <climits>
 #include <iostream>
 
 // Parts wrap on overflow. Signed overflow is undefined, so the sum is done in
-// unsigned, where it wraps by definition, and converted back.
+// unsigned, where it wraps by definition. Converting it back to int is modular:
+// defined so since C++20, and what g++ and clang do before it.
 int wrappingAdd(int a, int b) {
-    unsigned sum = static_cast<unsigned>(a) + static_cast<unsigned>(b);
-    if (sum <= static_cast<unsigned>(INT_MAX)) {
-        return static_cast<int>(sum);
-    }
-    return static_cast<int>(sum - static_cast<unsigned>(INT_MIN)) + INT_MIN;
+    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
 
 class Complex {

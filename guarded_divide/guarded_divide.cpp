@@ -10,8 +10,9 @@ int Divide(int dividend, int divisor) {
     if (divisor == 0) {
         throw 404;
     }
-    // The one quotient that does not fit in an int. Native division traps on
-    // it, so it gets the two's-complement wrap instead.
+    // The one quotient that does not fit in an int, so dividing is undefined
+    // behaviour (x86-64 traps on it; aarch64 gives INT_MIN and goes on). It gets
+    // the two's-complement wrap instead, as the rest of the arithmetic does.
     if (dividend == INT_MIN && divisor == -1) {
         return INT_MIN;
     }

@@ -4,21 +4,14 @@
 // writes ends with a space, so two spaces come before "and" and "is", and the
 // output ends with a space and no newline.
 
-#include <climits>
 #include <iostream>
 
 // Integers wrap on overflow. Signed overflow is undefined, so the arithmetic is
-// done in unsigned, where it wraps by definition, and converted back.
-int toSigned(unsigned value) {
-    if (value <= static_cast<unsigned>(INT_MAX)) {
-        return static_cast<int>(value);
-    }
-    return static_cast<int>(value - static_cast<unsigned>(INT_MIN)) + INT_MIN;
-}
+// done in unsigned, where it wraps by definition. Converting the result back to
+// int is modular: defined so since C++20, and what g++ and clang do before it.
+int add(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 
-int add(int a, int b) { return toSigned(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
-
-int multiply(int a, int b) { return toSigned(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
+int multiply(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
 
 class Rational {
 public:

@@ -1,6 +1,7 @@
 // An abstract Shape declares area and perimeter as pure virtual functions;
 // Rectangle and Circle override both. main reaches each shape only through
-// the one Shape pointer, so every call runs the object's own class's version.
+// one Shape pointer; because the functions are virtual, every call runs the
+// version of the object's own class.
 // Neither shape is deleted: both live until the program ends.
 
 #include <cmath>
