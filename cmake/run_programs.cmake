@@ -1,12 +1,13 @@
-# Runs each program in PROGRAMS from DIR: shows its name, its standard output
-# byte for byte and any non-zero exit status, and fails unless every program
-# ends with its status in STATUSES.
+# Runs each program in PROGRAMS, whose file is the same item of FILES, through
+# LAUNCHER (the target's emulator, or nothing): shows its name, its standard
+# output byte for byte and any non-zero exit status, and fails unless every
+# program ends with its status in STATUSES.
 set(unexpected "")
 set(output "${CMAKE_CURRENT_BINARY_DIR}/run_programs.out")
 
-foreach(name status IN ZIP_LISTS PROGRAMS STATUSES)
+foreach(name file status IN ZIP_LISTS PROGRAMS FILES STATUSES)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "== ${name}")
-  execute_process(COMMAND "${DIR}/${name}" OUTPUT_FILE "${output}" RESULT_VARIABLE result)
+  execute_process(COMMAND ${LAUNCHER} "${file}" OUTPUT_FILE "${output}" RESULT_VARIABLE result)
   execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${output}")
 
   file(READ "${output}" text HEX)

@@ -1,12 +1,21 @@
-# A Linux target whose programs run through qemu-user: what the aarch64 and
-# s390x toolchain files share. They set CMAKE_SYSTEM_PROCESSOR first, which
-# names the cross compiler, its Debian packages and the emulator.
+# A Linux target built with Debian's cross g++ and run through qemu-user. The
+# preset names it with two cache variables, so a new target is one preset:
+#   CROSS_TRIPLET   the GNU triplet, which names the compiler, its Debian
+#                   package and the target's libraries: arm-linux-gnueabihf
+#   CROSS_EMULATOR  the qemu-user program that runs it: qemu-arm
 include(${CMAKE_CURRENT_LIST_DIR}/require.cmake)
+if(NOT CROSS_TRIPLET OR NOT CROSS_EMULATOR)
+  message(FATAL_ERROR "This toolchain needs CROSS_TRIPLET and CROSS_EMULATOR, for example "
+                      "-DCROSS_TRIPLET=aarch64-linux-gnu -DCROSS_EMULATOR=qemu-aarch64")
+endif()
+# The checks' own builds read this file again; they need the two as well.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLET CROSS_EMULATOR)
+
 set(CMAKE_SYSTEM_NAME Linux)
-set(triplet ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
-require_tool(CMAKE_CXX_COMPILER ${triplet}-g++ g++-${triplet})
-require_tool(CMAKE_C_COMPILER ${triplet}-gcc gcc-${triplet})
-require_tool(qemu qemu-${CMAKE_SYSTEM_PROCESSOR} qemu-user)
-use_cross_sysroot(/usr/${triplet})
+string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${CROSS_TRIPLET})
+require_tool(CMAKE_CXX_COMPILER ${CROSS_TRIPLET}-g++ g++-${CROSS_TRIPLET})
+require_tool(CMAKE_C_COMPILER ${CROSS_TRIPLET}-gcc gcc-${CROSS_TRIPLET})
+require_tool(qemu ${CROSS_EMULATOR} qemu-user)
+use_cross_sysroot(/usr/${CROSS_TRIPLET})
 # -L: where a dynamically linked binary's loader and libraries are.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -L /usr/${triplet})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -L /usr/${CROSS_TRIPLET})
