@@ -10,8 +10,13 @@ include(CheckCXXSourceRuns)
 set(link_probe_source "#include <iostream>
 int main() { try { throw 1; } catch (int) { std::cout << 1; } return 0; }")
 
+# Options of GNU-style compiler drivers (g++, clang++), not of MSVC or clang-cl.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+  set(gnu_driver ON)
+endif()
+
 set(runtime_link_options "")
-if(WIN32)
+if(MINGW)
   # Windows finds a program's DLLs beside it or on the path. Linked statically,
   # each .exe (the tests' too) runs on its own, without libstdc++-6.dll,
   # libgcc_s_seh-1.dll or libwinpthread-1.dll.
@@ -33,7 +38,7 @@ function(link_probe result compile_flags)
   endif()
 endfunction()
 
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(gnu_driver)
   link_probe(GC_SECTIONS_WORK "" -Wl,--gc-sections)
 endif()
 
@@ -42,7 +47,7 @@ endif()
 # its first throw stays cheap (a plain -static link makes the unwinder sort
 # every frame description in the binary). Packed relative relocations trim the
 # rest. On by default only where such a program links and runs.
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND gnu_driver)
   link_probe(STATIC_RUNTIME_WORKS -fPIE -static-pie)
   if(STATIC_RUNTIME_WORKS)
     link_probe(PACKED_RELOCATIONS_WORK -fPIE -static-pie -Wl,-z,pack-relative-relocs)
@@ -54,6 +59,10 @@ if(STATIC_RUNTIME AND NOT STATIC_RUNTIME_WORKS)
 endif()
 
 function(set_program_link_mode target)
+  # MSVC's way to the same end as MinGW's -static: the C and C++ runtimes
+  # linked into the .exe. The tests keep the default DLL runtime, as an
+  # installed GoogleTest has it.
+  set_target_properties(${target} PROPERTIES MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
   if(GC_SECTIONS_WORK)
     target_link_options(${target} PRIVATE -Wl,--gc-sections)
   endif()
