@@ -200,11 +200,11 @@ Outcome runProgram(const std::vector<std::string> &command, Input input, Output 
 
     Outcome result;
     // Both pipes are drained at once, so a child filling one cannot stall.
-    bool errRead_ok = false;
-    std::thread errReader([&] { errRead_ok = readAll(errRead.get(), result.err); });
-    const bool outRead_ok = readAll(outRead.get(), result.out);
+    bool errDrained = false;
+    std::thread errReader([&] { errDrained = readAll(errRead.get(), result.err); });
+    const bool outDrained = readAll(outRead.get(), result.out);
     errReader.join();
-    if (!outRead_ok || !errRead_ok) {
+    if (!outDrained || !errDrained) {
         ADD_FAILURE() << "ReadFile failed";
         return {};
     }
