@@ -453,23 +453,20 @@ TEST_P(ProgramOutput, WritesExactlyItsTextWhateverItIsGiven) {
 
 // None looks at the state of its output, so an unwritable one changes nothing
 // else: not standard error, not the exit status.
-TEST_P(ProgramOutput, EndsTheSameWhenStandardOutputIsClosed) {
-    const Expected &expected = GetParam();
-    const Outcome result = run(expected, {}, Input::Empty, Output::Closed);
+void expectSameEnd(const Expected &expected, Output output) {
+    const Outcome result = run(expected, {}, Input::Empty, output);
     EXPECT_EQ(result.err, asWritten(expected.err));
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, expected.status);
 }
 
+TEST_P(ProgramOutput, EndsTheSameWhenStandardOutputIsClosed) { expectSameEnd(GetParam(), Output::Closed); }
+
 TEST_P(ProgramOutput, EndsTheSameWhenStandardOutputIsFull) {
     if (!haveDevFull()) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
-    const Expected &expected = GetParam();
-    const Outcome result = run(expected, {}, Input::Empty, Output::Full);
-    EXPECT_EQ(result.err, asWritten(expected.err));
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.status, expected.status);
+    expectSameEnd(GetParam(), Output::Full);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramOutput, ::testing::ValuesIn(programs),
