@@ -9,6 +9,6 @@ foreach(library libc++ libc++abi)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -stdlib=libc++ -print-file-name=${library}.so
                   OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${path}")
-    message(FATAL_ERROR "${library} not found for clang++: install the Debian packages libc++-14-dev and libc++abi-14-dev")
+    message(FATAL_ERROR "${library} not found for clang++: install the Debian packages libc++-dev and libc++abi-dev")
   endif()
 endforeach()
