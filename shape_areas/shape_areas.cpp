@@ -33,7 +33,8 @@ class Circle : public Shape {
 public:
     explicit Circle(float newRadius) : radius(newRadius) {}
 
-    // Both are computed in double and rounded to float only on return.
+    // Both are computed in at least double precision (x87's extended one on
+    // i686) and rounded to float only on return.
     float area() override { return static_cast<float>(std::pow(radius, 2) * pi); }
     float perimeter() override { return static_cast<float>(radius * pi * 2); }
 };

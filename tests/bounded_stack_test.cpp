@@ -84,20 +84,23 @@ TEST(Stack, BadCapacityIsRejectedBeforeAnythingIsAllocated) {
 
 // No array may exceed PTRDIFF_MAX bytes, so only a 32-bit target has int
 // capacities too large for one: 536,870,911 ints is its largest array.
+// if constexpr: the condition is fixed for each target, which MSVC's /W4
+// reports (C4127) in a plain if.
 TEST(Stack, CapacityBeyondTheLargestArrayIsABadLength) {
-    if (sizeof(std::ptrdiff_t) > 4) {
+    if constexpr (sizeof(std::ptrdiff_t) > 4) {
         GTEST_SKIP() << "every int capacity fits in an array here";
-    }
-    for (int capacity : {536870912, 536870913, INT_MAX}) {
-        SCOPED_TRACE(capacity);
-        EXPECT_THROW(Stack stack(capacity), std::bad_array_new_length);
-    }
-    // The largest array is a fair request: it is either made or runs out of memory.
-    try {
-        Stack stack(536870911);
-    } catch (const std::bad_array_new_length &) {
-        ADD_FAILURE() << "536870911 was rejected as a bad length";
-    } catch (const std::bad_alloc &) {
+    } else {
+        for (int capacity : {536870912, 536870913, INT_MAX}) {
+            SCOPED_TRACE(capacity);
+            EXPECT_THROW(Stack stack(capacity), std::bad_array_new_length);
+        }
+        // The largest array is a fair request: it is either made or runs out of memory.
+        try {
+            Stack stack(536870911);
+        } catch (const std::bad_array_new_length &) {
+            ADD_FAILURE() << "536870911 was rejected as a bad length";
+        } catch (const std::bad_alloc &) {
+        }
     }
 }
 

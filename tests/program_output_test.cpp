@@ -10,6 +10,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,11 @@
 #include <cstring>
 #endif
 
+#include <chrono>
+#include <cstddef>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,15 +50,21 @@ const Expected programs[] = {
     {"array_max", "70", "", 0},
 };
 
-// Every program the build makes, with its file, as the build defines them.
+// Every program the build makes, with its file and the exit status that its
+// add_program line gives it.
 struct Built {
     const char *name;
     const char *file;
+    int status;
 };
-const Built built[] = BUILT_PROGRAMS;
 
-// What starts a program on this machine: the target's emulator, where the
-// tests themselves run in one, else nothing. One string for each argument.
+// Written by the build for each configuration: BUILT_PROGRAMS, a list of
+// Built, and PROGRAM_LAUNCHER, what starts a program on this machine (the
+// target's emulator, where the tests themselves run in one, else nothing),
+// one string for each argument.
+#include "built_programs.h"
+
+const Built built[] = BUILT_PROGRAMS;
 const std::vector<std::string> launcher = PROGRAM_LAUNCHER;
 
 // The table's texts are what each program hands its streams. Text-mode output
@@ -98,6 +108,24 @@ std::vector<std::string> commandFor(const std::string &name, const std::vector<s
     return {};
 }
 
+// How long one run may take, and how much it may write to each stream, before
+// it is stopped and fails. No program comes near either: every one writes a
+// few bytes, and the slowest run on any target, under wine or qemu, ends
+// within a second.
+const std::chrono::milliseconds runDeadline = std::chrono::seconds(30);
+const std::size_t outputBound = 1024 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+std::string stoppedLate(const std::string &program, std::chrono::milliseconds deadline) {
+    return program + " did not end within " + std::to_string(deadline.count()) + " ms, and was killed";
+}
+
+std::string stoppedFlooding(const std::string &program, const char *stream) {
+    return program + " wrote more than " + std::to_string(outputBound) + " bytes to " + stream +
+           ", and was killed";
+}
+
 #ifdef _WIN32
 
 // The call whose failure means a program could not be started.
@@ -126,17 +154,102 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// Reads a pipe to its end; false if reading failed otherwise.
-bool readAll(HANDLE pipe, std::string &sink) {
-    char buffer[4096];
-    DWORD count = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr)) {
-        sink.append(buffer, count);
+// One word of a command line, quoted where it needs to be so that the C
+// runtime's parsing gives it back as it was, spaces, quotes and backslashes
+// included. A word that needs none stays bare, as cmd.exe wants its /c.
+std::string quoted(const std::string &word) {
+    if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) {
+        return word;
     }
-    return GetLastError() == ERROR_BROKEN_PIPE;
+    std::string text = "\"";
+    std::size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are literal unless a quote follows them.
+        text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(2 * backslashes, '\\');
+    return text + "\"";
 }
 
-Outcome runProgram(const std::vector<std::string> &command, Input input, Output output) {
+// Reads one pipe to its end on a thread of its own. Past the bound, or when
+// reading fails, it stops and ends the child, so that nothing waits on it.
+class PipeReader {
+public:
+    enum class End { Drained, Bound, Failed };
+
+    PipeReader(HANDLE pipe, HANDLE child, std::string &sink)
+        : pipe_(pipe), child_(child), sink_(sink), thread_([this] { read(); }) {}
+    PipeReader(const PipeReader &) = delete;
+    PipeReader &operator=(const PipeReader &) = delete;
+    ~PipeReader() { join(); }
+
+    // Returns once the pipe has been read to its end, or reading has stopped.
+    End join() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return end_;
+    }
+
+private:
+    void read() {
+        End end = End::Failed;
+        try {
+            char buffer[4096];
+            DWORD count = 0;
+            for (;;) {
+                if (!ReadFile(pipe_, buffer, sizeof buffer, &count, nullptr)) {
+                    end = GetLastError() == ERROR_BROKEN_PIPE ? End::Drained : End::Failed;
+                    break;
+                }
+                if (sink_.size() + count > outputBound) {
+                    end = End::Bound;
+                    break;
+                }
+                sink_.append(buffer, count);
+            }
+        } catch (...) {  // out of memory: reading failed
+        }
+        if (end != End::Drained) {
+            TerminateProcess(child_, 1);
+        }
+        end_ = end;
+    }
+
+    HANDLE pipe_;
+    HANDLE child_;
+    std::string &sink_;
+    End end_ = End::Failed;
+    std::thread thread_;  // last: it starts once the rest is set
+};
+
+// Ends the child on every path that leaves before it has ended by itself, so
+// that its pipes break and their readers can be joined.
+class ChildKiller {
+public:
+    explicit ChildKiller(HANDLE child) : child_(child) {}
+    ChildKiller(const ChildKiller &) = delete;
+    ChildKiller &operator=(const ChildKiller &) = delete;
+    ~ChildKiller() {
+        if (child_ != nullptr) {
+            TerminateProcess(child_, 1);
+            WaitForSingleObject(child_, INFINITE);
+        }
+    }
+    void ended() { child_ = nullptr; }
+
+private:
+    HANDLE child_;
+};
+
+Outcome runProgram(const std::vector<std::string> &command, Input input, Output output,
+                   std::chrono::milliseconds deadline = runDeadline) {
     if (command.empty()) {
         return {};
     }
@@ -171,10 +284,9 @@ Outcome runProgram(const std::vector<std::string> &command, Input input, Output 
     startup.hStdOutput = output == Output::Pipe ? outWrite.get() : nullptr;
     startup.hStdError = errWrite.get();
 
-    // No argument holds a space or a quote, so quoting each is enough.
     std::string commandLine;
     for (const std::string &word : command) {
-        commandLine += (commandLine.empty() ? "\"" : " \"") + word + "\"";
+        commandLine += (commandLine.empty() ? "" : " ") + quoted(word);
     }
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(command[0].c_str(),
@@ -200,16 +312,29 @@ Outcome runProgram(const std::vector<std::string> &command, Input input, Output 
 
     Outcome result;
     // Both pipes are drained at once, so a child filling one cannot stall.
-    bool errDrained = false;
-    std::thread errReader([&] { errDrained = readAll(errRead.get(), result.err); });
-    const bool outDrained = readAll(outRead.get(), result.out);
-    errReader.join();
-    if (!outDrained || !errDrained) {
-        ADD_FAILURE() << "ReadFile failed";
+    // Destroyed in reverse: the child is ended before the readers are joined.
+    PipeReader outReader(outRead.get(), child.get(), result.out);
+    PipeReader errReader(errRead.get(), child.get(), result.err);
+    ChildKiller killer(child.get());
+    const DWORD waited = WaitForSingleObject(child.get(), static_cast<DWORD>(deadline.count()));
+    if (waited == WAIT_TIMEOUT) {
+        ADD_FAILURE() << stoppedLate(command[0], deadline);
         return {};
     }
-    if (WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0) {
+    if (waited != WAIT_OBJECT_0) {
         ADD_FAILURE() << "WaitForSingleObject failed: " << GetLastError();
+        return {};
+    }
+    killer.ended();
+    const PipeReader::End outEnd = outReader.join();
+    const PipeReader::End errEnd = errReader.join();
+    if (outEnd == PipeReader::End::Bound || errEnd == PipeReader::End::Bound) {
+        ADD_FAILURE() << stoppedFlooding(
+            command[0], outEnd == PipeReader::End::Bound ? "standard output" : "standard error");
+        return {};
+    }
+    if (outEnd != PipeReader::End::Drained || errEnd != PipeReader::End::Drained) {
+        ADD_FAILURE() << "reading the output of " << command[0] << " failed";
         return {};
     }
     DWORD status = 0;
@@ -254,17 +379,26 @@ struct Pipe {
     Descriptor write;
 };
 
+// Each end is moved to 3 or above: pipe() hands out the lowest free
+// descriptors, and in a test process started with 0, 1 or 2 closed, an end
+// there would be overwritten when the child sets up its own streams.
 bool makePipe(Pipe &made) {
     int ends[2];
     if (pipe(ends) != 0) {
         ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
         return false;
     }
-    made.read.reset(ends[0]);
-    made.write.reset(ends[1]);
-    if (fcntl(ends[0], F_SETFD, FD_CLOEXEC) != 0 || fcntl(ends[1], F_SETFD, FD_CLOEXEC) != 0) {
-        ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
-        return false;
+    Descriptor low[2];
+    low[0].reset(ends[0]);
+    low[1].reset(ends[1]);
+    Descriptor *moved[] = {&made.read, &made.write};
+    for (int i = 0; i < 2; ++i) {
+        const int fd = fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) {
+            ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
+            return false;
+        }
+        moved[i]->reset(fd);
     }
     return true;
 }
@@ -283,19 +417,24 @@ struct ChildFailure {
     _exit(127);
 }
 
-// In the child: points fd at path, or reports the failure.
+// In the child: points fd at path, or reports the failure. The file is opened
+// inheritable, as it may land on fd itself when fd is closed.
 void pointAt(int fd, const char *path, int flags, int report) {
-    const int opened = open(path, flags | O_CLOEXEC);
+    const int opened = open(path, flags);
     if (opened < 0) {
         childFails(report, "open");
     }
-    if (dup2(opened, fd) < 0) {
-        childFails(report, "dup2");
+    if (opened != fd) {
+        if (dup2(opened, fd) < 0) {
+            childFails(report, "dup2");
+        }
+        close(opened);
     }
 }
 
 // In the child: sets up the standard streams and starts the program. It
-// allocates nothing: argv is made before the fork.
+// allocates nothing: argv is made before the fork. Pipe ends are 3 or above,
+// so no step here overwrites one that a later step needs.
 [[noreturn]] void startChild(char *const argv[], Input input, Output output, int outPipe, int errPipe,
                              int report) {
     if (dup2(errPipe, STDERR_FILENO) < 0) {
@@ -319,43 +458,119 @@ void pointAt(int fd, const char *path, int flags, int report) {
     childFails(report, "execv");
 }
 
-// Reads both pipes to their ends at once, so a child filling one cannot stall.
-bool drain(Descriptor &out, Descriptor &err, Outcome &result) {
-    pollfd fds[] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
-    Descriptor *ends[] = {&out, &err};
-    std::string *sinks[] = {&result.out, &result.err};
-    int openPipes = 2;
+// Kills and reaps the child on every path that has not seen it end, so that
+// no run leaves a process behind, running or a zombie.
+class Child {
+public:
+    explicit Child(pid_t pid) : pid_(pid) {}
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            int status = 0;
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+
+    enum class Wait { Ended, Late, Failed };
+
+    // Waits for the child to end, until the deadline.
+    Wait wait(Clock::time_point deadline, int &status) {
+        int pause = 1;
+        for (;;) {
+            const pid_t waited = waitpid(pid_, &status, WNOHANG);
+            if (waited == pid_) {
+                pid_ = -1;
+                return Wait::Ended;
+            }
+            if (waited < 0 && errno != EINTR) {
+                return Wait::Failed;
+            }
+            if (Clock::now() >= deadline) {
+                return Wait::Late;
+            }
+            if (poll(nullptr, 0, pause) < 0 && errno != EINTR) {
+                return Wait::Failed;
+            }
+            pause = pause < 32 ? 2 * pause : pause;
+        }
+    }
+
+private:
+    pid_t pid_;
+};
+
+// One pipe from the child, read into sink.
+struct Stream {
+    Descriptor *end;
+    std::string *sink;
+    const char *name;
+};
+
+enum class Drained { Yes, Late, Flooded, Failed };
+
+// Reads the pipes to their ends at once, so a child filling one cannot stall,
+// unless the deadline passes first or a stream passes the bound (then flooded
+// names it).
+template <std::size_t count>
+Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *&flooded) {
+    pollfd fds[count];
+    for (std::size_t i = 0; i < count; ++i) {
+        fds[i] = {streams[i].end->get(), POLLIN, 0};
+    }
+    std::size_t openPipes = count;
     while (openPipes > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return Drained::Late;
+        }
+        if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(left.count()) + 1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
             ADD_FAILURE() << "poll failed: " << std::strerror(errno);
-            return false;
+            return Drained::Failed;
         }
-        for (int i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) {
                 continue;
             }
             char buffer[4096];
-            const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
-            if (count > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(count));
-            } else if (count == 0) {
-                ends[i]->reset();
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                if (streams[i].sink->size() + static_cast<std::size_t>(got) > outputBound) {
+                    flooded = streams[i].name;
+                    return Drained::Flooded;
+                }
+                streams[i].sink->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0) {
+                streams[i].end->reset();
                 fds[i].fd = -1;
                 --openPipes;
             } else if (errno != EINTR) {
                 ADD_FAILURE() << "read failed: " << std::strerror(errno);
-                return false;
+                return Drained::Failed;
             }
         }
     }
-    return true;
+    return Drained::Yes;
 }
 
-Outcome runProgram(const std::vector<std::string> &command, Input input, Output output) {
+Outcome runProgram(const std::vector<std::string> &command, Input input, Output output,
+                   std::chrono::milliseconds deadline = runDeadline) {
     if (command.empty()) {
+        return {};
+    }
+    const Clock::time_point end = Clock::now() + deadline;
+    // Ignored, SIGCHLD would have the kernel reap the child itself, and there
+    // would be no status to wait for. A test process may inherit it so.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    if (sigaction(SIGCHLD, &byDefault, nullptr) != 0) {
+        ADD_FAILURE() << "sigaction failed: " << std::strerror(errno);
         return {};
     }
     std::vector<char *> argv;
@@ -376,40 +591,52 @@ Outcome runProgram(const std::vector<std::string> &command, Input input, Output 
     if (pid == 0) {
         startChild(argv.data(), input, output, out.write.get(), err.write.get(), report.write.get());
     }
+    Child child(pid);
     out.write.reset();
     err.write.reset();
     report.write.reset();
 
     Outcome result;
-    const bool drained = drain(out.read, err.read, result);
-    out.read.reset();
-    err.read.reset();
-    // Empty when the exec succeeded: it closed the child's end unwritten.
-    ChildFailure failure = {};
-    ssize_t reported = 0;
-    do {
-        reported = read(report.read.get(), &failure, sizeof failure);
-    } while (reported < 0 && errno == EINTR);
+    // The report is empty when the exec succeeded: it closed the child's end unwritten.
+    std::string reported;
+    Stream streams[] = {
+        {&out.read, &result.out, "standard output"},
+        {&err.read, &result.err, "standard error"},
+        {&report.read, &reported, "the child's report"},
+    };
+    const char *flooded = "";
+    const Drained drained = drain(streams, end, flooded);
+    if (drained == Drained::Late) {
+        ADD_FAILURE() << stoppedLate(command[0], deadline);
+        return {};
+    }
+    if (drained == Drained::Flooded) {
+        ADD_FAILURE() << stoppedFlooding(command[0], flooded);
+        return {};
+    }
+    if (drained != Drained::Yes) {
+        return {};
+    }
 
     int status = 0;
-    pid_t waited = 0;
-    do {
-        waited = waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited != pid) {
+    const Child::Wait waited = child.wait(end, status);
+    if (waited == Child::Wait::Late) {
+        ADD_FAILURE() << stoppedLate(command[0], deadline);
+        return {};
+    }
+    if (waited != Child::Wait::Ended) {
         ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
         return {};
     }
-    if (reported != 0) {
-        if (reported == static_cast<ssize_t>(sizeof failure)) {
+    if (!reported.empty()) {
+        ChildFailure failure = {};
+        if (reported.size() == sizeof failure) {
+            std::memcpy(&failure, reported.data(), sizeof failure);
             ADD_FAILURE() << failure.call << " failed in the child for " << command[0] << ": "
                           << std::strerror(failure.error);
         } else {
             ADD_FAILURE() << "the child's report could not be read";
         }
-        return {};
-    }
-    if (!drained) {
         return {};
     }
     if (WIFEXITED(status)) {
@@ -474,26 +701,83 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramOutput, ::testing::ValuesIn(programs),
                              return std::string(row.param.name);
                          });
 
-TEST(ProgramTable, HasOneRowForEachProgramBuilt) {
-    std::multiset<std::string> names;
+// The build and the table agree on every program and on how its run ends.
+TEST(ProgramTable, HasOneRowForEachProgramBuiltWithItsStatus) {
+    std::multiset<std::pair<std::string, int>> made;
     for (const Built &program : built) {
-        names.insert(program.name);
+        made.insert({program.name, program.status});
     }
-    std::multiset<std::string> rows;
+    std::multiset<std::pair<std::string, int>> rows;
     for (const Expected &expected : programs) {
-        rows.insert(expected.name);
+        rows.insert({expected.name, expected.status});
     }
-    EXPECT_EQ(names, rows);
+    EXPECT_FALSE(made.empty());
+    EXPECT_EQ(made, rows);
 }
 
-// The harness fails closed: a program that cannot be started is a failure
-// that names the call, and its outcome matches no program's.
+// The harness fails closed: a program that cannot be started, never ends or
+// writes without end is a failure that says so, and its outcome matches no
+// program's.
+void expectNoOutcome(const Outcome &result) {
+    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.signal, -1);
+}
+
+// A command that never ends, and one that writes without end: cmd's own loops
+// on Windows (the second types cmd.exe itself over and over).
+#ifdef _WIN32
+const std::vector<std::string> hangs = {
+    "C:\\windows\\system32\\cmd.exe", "/c", "for /l %i in (0,0,1) do @rem"};
+const std::vector<std::string> floods = {
+    "C:\\windows\\system32\\cmd.exe", "/c", "for /l %i in (0,0,1) do @type C:\\windows\\system32\\cmd.exe"};
+bool canRun(const std::vector<std::string> &command) {
+    return GetFileAttributesA(command[0].c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+// A process ended by TerminateProcess leaves nothing to reap.
+void expectNothingLeft() {}
+#else
+const std::vector<std::string> hangs = {"/bin/sleep", "1000"};
+const std::vector<std::string> floods = {"/usr/bin/yes"};
+bool canRun(const std::vector<std::string> &command) { return access(command[0].c_str(), X_OK) == 0; }
+// Every child of this process has been reaped: none is left running or a zombie.
+void expectNothingLeft() {
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+#endif
+
 TEST(RunProgram, FailsWhenTheProgramCannotBeStarted) {
     Outcome result;
     EXPECT_NONFATAL_FAILURE(result = runProgram({"/nonexistent/program"}, Input::Empty, Output::Pipe),
                             startCall);
-    EXPECT_EQ(result.status, -1);
-    EXPECT_EQ(result.signal, -1);
+    expectNoOutcome(result);
+    expectNothingLeft();
+}
+
+TEST(RunProgram, FailsAndKillsAProgramThatOutlivesItsDeadline) {
+    if (!canRun(hangs)) {
+        GTEST_SKIP() << "no " << hangs[0] << " here to run";
+    }
+    const Clock::time_point start = Clock::now();
+    Outcome result;
+    EXPECT_NONFATAL_FAILURE(result =
+                                runProgram(hangs, Input::Empty, Output::Pipe, std::chrono::milliseconds(500)),
+                            "did not end within 500 ms");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    expectNoOutcome(result);
+    expectNothingLeft();
+}
+
+TEST(RunProgram, FailsAndKillsAProgramThatFloodsItsOutput) {
+    if (!canRun(floods)) {
+        GTEST_SKIP() << "no " << floods[0] << " here to run";
+    }
+    Outcome result;
+    EXPECT_NONFATAL_FAILURE(result = runProgram(floods, Input::Empty, Output::Pipe),
+                            "wrote more than 1048576 bytes to standard output");
+    expectNoOutcome(result);
+    expectNothingLeft();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-# A Linux target built with Debian's cross g++ and run through qemu-user. The
-# preset names it with two cache variables, so a new target is one preset:
+# A Linux target built with Debian's cross g++ and run through qemu-user. Its
+# configure preset names it with two cache variables, so a new target needs no
+# CMake code: four presets (configure, build, test and workflow) in
+# cmake/presets/targets.json, and its compiler's package in .ci/run.
 #   CROSS_TRIPLET   the GNU triplet, which names the compiler, its Debian
 #                   package and the target's libraries: arm-linux-gnueabihf
 #   CROSS_EMULATOR  the qemu-user program that runs it: qemu-arm
