@@ -2,6 +2,13 @@
 // throwing exceptions of its own types. Each limit is one comparison on top,
 // in push and in pop. main's sixth push overflows the stack, so its pop and
 // write never run and nothing reaches standard output.
+//
+// Try it: change `catch (const StackOverflow &)` to `catch (const std::exception &)`.
+//   The private base keeps that handler from matching too, so the overflow
+//   leaves main, and std::terminate ends the program (on Linux the shell says
+//   Aborted).
+// Try it: change `Stack stack(5);` to `Stack stack(6);`. The sixth push now
+//   fits, so the pop runs: the program prints 5 and ends with status 0.
 
 #include <cstddef>
 #include <cstdlib>
@@ -11,10 +18,14 @@
 #include <new>
 
 // The base is private, so a handler for std::exception does not catch these:
-// only a handler that names the class itself does.
+// only a handler that names the class itself does. That is the lesson, not a
+// pattern: in your own code, derive publicly from std::exception, or from
+// std::runtime_error with a message, so that every handler for the standard
+// base catches it.
 class StackOverflow : private std::exception {};
 class StackUnderflow : private std::exception {};
 
+// In your own code, std::vector<int> would own the storage for you.
 class Stack {
     int *items;
     int top;

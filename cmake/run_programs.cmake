@@ -1,29 +1,47 @@
 # Runs each program in PROGRAMS, whose file is the same item of FILES, through
-# LAUNCHER (the target's emulator, or nothing): shows its name, its standard
-# output byte for byte and any non-zero exit status, and fails unless every
-# program ends with its status in STATUSES.
+# LAUNCHER (the target's emulator, or nothing): shows its name, then its
+# standard output and its standard error byte for byte, each under a label of
+# its own, and any non-zero exit status; fails unless every program ends with
+# its status in STATUSES.
 set(unexpected "")
-set(output "${CMAKE_CURRENT_BINARY_DIR}/run_programs.out")
+set(out_file "${CMAKE_CURRENT_BINARY_DIR}/run_programs.out")
+set(err_file "${CMAKE_CURRENT_BINARY_DIR}/run_programs.err")
+
+function(say text)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${text}")
+endfunction()
+
+# show(<label> <file>): the stream's bytes under its label, and whether its
+# text ends without an end of line.
+function(show label file)
+  file(READ "${file}" text HEX)
+  if(text STREQUAL "")
+    say("-- ${label}: nothing")
+    return()
+  endif()
+  say("-- ${label}:")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${file}")
+  if(NOT text MATCHES "0a$")
+    say("")
+    say("-- (no end of line)")
+  endif()
+endfunction()
 
 foreach(name file status IN ZIP_LISTS PROGRAMS FILES STATUSES)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "== ${name}")
-  execute_process(COMMAND ${LAUNCHER} "${file}" OUTPUT_FILE "${output}" RESULT_VARIABLE result)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${output}")
-
-  file(READ "${output}" text HEX)
-  if(NOT text STREQUAL "" AND NOT text MATCHES "0a$")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "== (no end of line)")
-  endif()
+  say("== ${name}")
+  execute_process(COMMAND ${LAUNCHER} "${file}" OUTPUT_FILE "${out_file}" ERROR_FILE "${err_file}"
+                  RESULT_VARIABLE result)
+  show("standard output" "${out_file}")
+  show("standard error" "${err_file}")
   if(NOT result STREQUAL "0")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "== exit status ${result}")
+    say("-- exit status ${result}")
   endif()
   if(NOT result STREQUAL status)
     list(APPEND unexpected "${name} (${result}, expected ${status})")
   endif()
 endforeach()
 
-file(REMOVE "${output}")
+file(REMOVE "${out_file}" "${err_file}")
 if(unexpected)
   list(JOIN unexpected ", " unexpected)
   message(FATAL_ERROR "Unexpected exit status: ${unexpected}")

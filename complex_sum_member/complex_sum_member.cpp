@@ -1,6 +1,10 @@
 // Complex numbers with int parts, added by an operator+ that is a member of
 // Complex. Unlike complex_sum_nonmember's, this display has no space after
 // "is", so the output reads "The no. is20 + 60i".
+//
+// Try it: change `sum = first + second;` to `sum = first.operator+(second);`.
+//   It prints the same: with a member operator+, first + second is a call of
+//   first's operator+ with second as its argument.
 
 #include <iostream>
 
@@ -19,6 +23,8 @@ public:
     Complex(int newReal, int newImaginary) : real(newReal), imaginary(newImaginary) {}
 
     // A member: the left operand is the object itself, the right one a copy.
+    // Neither this nor display is const, as no member function here is; in
+    // your own code, one that changes nothing is: Complex operator+(Complex other) const.
     Complex operator+(Complex other) {
         Complex result(0, 0);
         result.real = wrappingAdd(real, other.real);

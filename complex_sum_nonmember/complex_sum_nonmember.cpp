@@ -1,6 +1,10 @@
 // Complex numbers with int parts, added by an operator+ that is not a member
 // but a free function, declared in the class and defined after it.
 // complex_sum_member/complex_sum_member.cpp shows the same sum with a member.
+//
+// Try it: delete `friend Complex operator+(Complex left, Complex right);`.
+//   operator+ is then no friend of Complex, so it cannot reach the private
+//   real and imaginary parts, and the program does not compile.
 
 #include <iostream>
 
@@ -18,6 +22,8 @@ class Complex {
 public:
     Complex(int newReal, int newImaginary) : real(newReal), imaginary(newImaginary) {}
 
+    // Not const, as no member function here is; in your own code, one that
+    // changes nothing is: void display() const.
     void display() { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
 
     // Not a member: a friend, so that it can reach the parts of its operands.

@@ -2,10 +2,17 @@
 // value with catch (int). The write of the quotient sits inside the try with
 // the call: had the call thrown, the write would never start, and only the
 // handler's message would be written.
+//
+// Try it: change `Divide(4, 2)` to `Divide(4, 0)`. Divide throws 404, so the
+//   write never starts, and the handler prints Can't divide by 0 error 404;
+//   the program still ends with status 0.
 
 #include <climits>
 #include <iostream>
 
+// It throws a plain int, to show that anything can be thrown. In your own
+// code, throw a type that says what went wrong, such as std::domain_error
+// ("division by zero"), and catch it by const reference.
 int Divide(int dividend, int divisor) {
     if (divisor == 0) {
         throw 404;

@@ -3,6 +3,11 @@
 // declared in the class and defined after it. No end of line is written, so
 // the area and perimeter run together as 5030. The rectangle is never deleted:
 // it lives until the program ends.
+//
+// Try it: change `rectangle->length = 10;` to `(*rectangle).length = 10;`. It
+//   prints the same 5030: p->m is (*p).m.
+// Try it: change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`.
+//   It does not compile: rectangle is a pointer to a Rectangle, not one.
 
 #include <iostream>
 
@@ -18,6 +23,8 @@ public:
     int length;
     int breadth;
 
+    // Not const, as no member function here is; in your own code, one that
+    // changes nothing is: int area() const.
     int area() { return multiply(length, breadth); }
     int Perimeter();
 };
@@ -25,7 +32,9 @@ public:
 int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
 
 int main() {
-    // Value-initialised, so both sides start at 0.
+    // Value-initialised, so both sides start at 0. In your own code, make it
+    // on the stack (Rectangle rectangle{};) or let std::unique_ptr own it
+    // (auto rectangle = std::make_unique<Rectangle>();), so that it is deleted.
     Rectangle *rectangle = new Rectangle();
     rectangle->length = 10;
     rectangle->breadth = 5;

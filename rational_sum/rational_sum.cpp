@@ -3,6 +3,12 @@
 // which is what lets main write its sentence in one chain. Every value it
 // writes ends with a space, so two spaces come before "and" and "is", and the
 // output ends with a space and no newline.
+//
+// Try it: change `<< sum;` to `<< first + second;`. It does not compile:
+//   operator<< takes a non-const Rational&, which cannot bind the temporary
+//   that first + second makes.
+// Try it: change `Rational second(3, 4);` to `Rational second(2, 4);`. It prints
+//   The sum of 1/2  and 2/4  is 8/8 (and a space): the sum is never reduced.
 
 #include <iostream>
 
@@ -20,7 +26,8 @@ public:
 
     Rational(int newNumerator, int newDenominator) : numerator(newNumerator), denominator(newDenominator) {}
 
-    // The sum is left unreduced: 1/2 + 3/4 is 10/8.
+    // The sum is left unreduced: 1/2 + 3/4 is 10/8. Not const, as no member
+    // function here is; in your own code: Rational operator+(Rational other) const.
     Rational operator+(Rational other) {
         Rational result(0, 0);
         result.numerator =
@@ -30,6 +37,8 @@ public:
     }
 };
 
+// Not for your own code: value is a non-const reference, so a temporary such
+// as first + second cannot be written with it. Take const Rational &value.
 std::ostream &operator<<(std::ostream &out, Rational &value) {
     out << value.numerator << "/" << value.denominator << " ";
     return out;

@@ -1,6 +1,12 @@
 // Every Student takes its roll number from the static data member AdmissionNo,
 // which is defined once, outside the class. The constructor advances the
 // counter before copying it, so numbering starts at 1.
+//
+// Try it: delete `++AdmissionNo;`. Nothing advances the counter, so both
+//   students get roll number 0.
+// Try it: change `Student second("Plimat");` to `Student extra("Extra"); Student second("Plimat");`.
+//   Plimat is now the third student made, and gets 3: one counter serves
+//   every Student.
 
 #include <iostream>
 #include <string>
@@ -13,12 +19,16 @@ class Student {
     static int AdmissionNo;
 
 public:
+    // The name is copied in the body, after the counter moves. In your own
+    // code, move it in with the rest: name(std::move(newName)).
     explicit Student(std::string newName) : rollNo(0) {
         ++AdmissionNo;
         rollNo = AdmissionNo;
         name = newName;
     }
 
+    // Not const, as no member function here is; in your own code, one that
+    // changes nothing is: void output() const.
     void output() { std::cout << "Name is  " << name << " and RollNo is " << rollNo << std::endl; }
 };
 

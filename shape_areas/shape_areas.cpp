@@ -3,6 +3,12 @@
 // one Shape pointer; because the functions are virtual, every call runs the
 // version of the object's own class.
 // Neither shape is deleted: both live until the program ends.
+//
+// Try it: change `new Rectangle(10.0f, 5.0f)` to `new Shape()`. It does not
+//   compile: Shape is abstract, so no object of Shape itself can be made.
+// Try it: delete `float perimeter() override { return static_cast<float>(radius * pi * 2); }`.
+//   Circle then leaves out perimeter and is abstract too, so new Circle does
+//   not compile.
 
 #include <cmath>
 #include <iostream>
@@ -10,6 +16,12 @@
 // The double nearest to pi. M_PI is not standard C++.
 const double pi = 3.141592653589793;
 
+// Not for your own code: Shape has no virtual destructor, so deleting a
+// Rectangle or a Circle through a Shape* would be undefined behaviour (this
+// program deletes neither). A base that objects are deleted through declares
+// virtual ~Shape() = default;. Nor are area and perimeter const, as no member
+// function in these programs is; in your own code, one that changes nothing
+// is: virtual float area() const = 0;
 class Shape {
 public:
     virtual float area() = 0;
@@ -40,6 +52,8 @@ public:
 };
 
 int main() {
+    // In your own code, let std::unique_ptr<Shape> own each shape, made with
+    // std::make_unique<Rectangle>(10.0f, 5.0f), so that it is deleted once.
     Shape *shape = new Rectangle(10.0f, 5.0f);
     std::cout << shape->area() << std::endl;
     std::cout << shape->perimeter() << std::endl;

@@ -24,6 +24,14 @@ static_assert(!std::is_copy_constructible<Stack>::value && !std::is_copy_assigna
 
 namespace {
 
+// A capacity that the optimiser cannot see. Given a stack it can see has no
+// slots, g++ 12 at -O2 inlines push and pop and warns (-Warray-bounds) about
+// the store and the load that their limit checks never let run.
+int unseen(int capacity) {
+    volatile int hidden = capacity;
+    return hidden;
+}
+
 std::vector<int> popAll(Stack &stack) {
     std::vector<int> values;
     for (;;) {
@@ -38,7 +46,7 @@ std::vector<int> popAll(Stack &stack) {
 TEST(Stack, FreshStackUnderflowsAndStaysUsable) {
     for (int capacity : {0, 1, 5}) {
         SCOPED_TRACE(capacity);
-        Stack stack(capacity);
+        Stack stack(unseen(capacity));
         EXPECT_THROW(stack.pop(), StackUnderflow);
         EXPECT_THROW(stack.pop(), StackUnderflow);
         if (capacity > 0) {
@@ -61,7 +69,7 @@ TEST(Stack, DriverValuesFillItAndComeBackInReverse) {
 }
 
 TEST(Stack, CapacityZeroHasNoSlots) {
-    Stack stack(0);
+    Stack stack(unseen(0));
     EXPECT_THROW(stack.push(1), StackOverflow);
     EXPECT_THROW(stack.push(0), StackOverflow);
     EXPECT_THROW(stack.pop(), StackUnderflow);
@@ -139,7 +147,7 @@ bool caughtAsStdException(Operation operation) {
 }
 
 TEST(StackErrors, AreNotCaughtByAStdExceptionHandler) {
-    Stack stack(0);
+    Stack stack(unseen(0));
     EXPECT_FALSE(caughtAsStdException<StackOverflow>([&stack] { stack.push(1); }));
     EXPECT_FALSE(caughtAsStdException<StackUnderflow>([&stack] { stack.pop(); }));
 }
