@@ -10,9 +10,9 @@
 #include <climits>
 #include <iostream>
 
-// It throws a plain int, to show that anything can be thrown. In your own
-// code, throw a type that says what went wrong, such as std::domain_error
-// ("division by zero"), and catch it by const reference.
+// It throws a plain int: any value can be thrown, and caught by its type.
+// In your own code, throw a type that says what went wrong, such as
+// std::domain_error("division by zero"), and catch it by const reference.
 int Divide(int dividend, int divisor) {
     if (divisor == 0) {
         throw 404;

@@ -18,10 +18,10 @@ const double pi = 3.141592653589793;
 
 // Not for your own code: Shape has no virtual destructor, so deleting a
 // Rectangle or a Circle through a Shape* would be undefined behaviour (this
-// program deletes neither). A base that objects are deleted through declares
-// virtual ~Shape() = default;. Nor are area and perimeter const, as no member
-// function in these programs is; in your own code, one that changes nothing
-// is: virtual float area() const = 0;
+// program deletes neither). A base that objects are deleted through needs
+// one: virtual ~Shape() = default; Nor are area and perimeter const, as no
+// member function in these programs is; in your own code, one that changes
+// nothing is: virtual float area() const = 0;
 class Shape {
 public:
     virtual float area() = 0;
@@ -52,7 +52,8 @@ public:
 };
 
 int main() {
-    // In your own code, let std::unique_ptr<Shape> own each shape, made with
+    // In your own code, give Shape its virtual destructor and let
+    // std::unique_ptr<Shape> own each shape, made with
     // std::make_unique<Rectangle>(10.0f, 5.0f), so that it is deleted once.
     Shape *shape = new Rectangle(10.0f, 5.0f);
     std::cout << shape->area() << std::endl;
