@@ -12,7 +12,11 @@ use_cross_sysroot(/usr/x86_64-w64-mingw32)
 
 # A prefix of the build's own (made by the first start, which takes a few
 # seconds), no debug chatter, no offer to install Mono or Gecko, and nothing
-# of the toolchain on wine's path, so each .exe must run on its own.
+# of the toolchain on wine's path, so each .exe must run on its own. A runtime
+# directory of the build's own too: where XDG_RUNTIME_DIR is unset, wine's
+# Wayland driver (wine 10, Debian 13) writes an error about it to the
+# program's standard error, and where it is set, it would reach the desktop.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env -u WINEPATH WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+    XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/wine-runtime
     sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${wineserver} ${wine})
