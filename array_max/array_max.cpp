@@ -4,9 +4,9 @@
 // of line follows 70, so a shell prompt comes right after it.
 //
 // Try it: change `{7, 8, 4, 6, 45, 10, 15, 70}` to `{-7, -8, -4, -6, -45, -10, -15, -70}`.
-//   It prints -4: the comparison is signed, and the running maximum starts
+//   It prints `-4`: the comparison is signed, and the running maximum starts
 //   at an element, not at 0.
-// Try it: change `largest <= number` to `largest >= number`. It prints 4, the
+// Try it: change `largest <= number` to `largest >= number`. It prints `4`, the
 //   smallest element: only the comparison makes it a maximum.
 
 #include <iostream>

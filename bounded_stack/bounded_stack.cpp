@@ -8,7 +8,7 @@
 //   leaves main, and std::terminate ends the program (on Linux the shell says
 //   Aborted).
 // Try it: change `Stack stack(5);` to `Stack stack(6);`. The sixth push now
-//   fits, so the pop runs: the program prints 5 and ends with status 0.
+//   fits, so the pop runs: the program prints `5` and ends with status 0.
 
 #include <cstddef>
 #include <cstdlib>

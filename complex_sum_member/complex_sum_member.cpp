@@ -3,8 +3,9 @@
 // "is", so the output reads "The no. is20 + 60i".
 //
 // Try it: change `sum = first + second;` to `sum = first.operator+(second);`.
-//   It prints the same: with a member operator+, first + second is a call of
-//   first's operator+ with second as its argument.
+//   It prints `The no. is20 + 60i\n`, the same as before: with a member
+//   operator+, first + second is a call of first's operator+ with second as
+//   its argument.
 
 #include <iostream>
 

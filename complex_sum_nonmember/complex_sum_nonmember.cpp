@@ -3,8 +3,8 @@
 // complex_sum_member/complex_sum_member.cpp shows the same sum with a member.
 //
 // Try it: delete `friend Complex operator+(Complex left, Complex right);`.
-//   operator+ is then no friend of Complex, so it cannot reach the private
-//   real and imaginary parts, and the program does not compile.
+//   It does not compile: operator+ is then no friend of Complex, so the
+//   private real and imaginary parts are out of its reach.
 
 #include <iostream>
 

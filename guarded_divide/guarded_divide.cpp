@@ -4,7 +4,7 @@
 // handler's message would be written.
 //
 // Try it: change `Divide(4, 2)` to `Divide(4, 0)`. Divide throws 404, so the
-//   write never starts, and the handler prints Can't divide by 0 error 404;
+//   write never starts, and the handler prints `Can't divide by 0 error 404`;
 //   the program still ends with status 0.
 
 #include <climits>

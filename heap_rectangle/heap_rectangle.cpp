@@ -5,7 +5,7 @@
 // it lives until the program ends.
 //
 // Try it: change `rectangle->length = 10;` to `(*rectangle).length = 10;`. It
-//   prints the same 5030: p->m is (*p).m.
+//   prints `5030`, the same as before: p->m is (*p).m.
 // Try it: change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`.
 //   It does not compile: rectangle is a pointer to a Rectangle, not one.
 

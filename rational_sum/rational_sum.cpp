@@ -6,9 +6,11 @@
 //
 // Try it: change `<< sum;` to `<< first + second;`. It does not compile:
 //   operator<< takes a non-const Rational&, which cannot bind the temporary
-//   that first + second makes.
+//   that first + second makes. g++ lists every operator<< it tried first; the
+//   words to look for are "cannot bind non-const lvalue reference" (g++) and
+//   "expects an lvalue" (clang).
 // Try it: change `Rational second(3, 4);` to `Rational second(2, 4);`. It prints
-//   The sum of 1/2  and 2/4  is 8/8 (and a space): the sum is never reduced.
+//   `The sum of 1/2  and 2/4  is 8/8 `: the sum is never reduced.
 
 #include <iostream>
 

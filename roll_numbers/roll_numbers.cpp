@@ -3,10 +3,12 @@
 // counter before copying it, so numbering starts at 1.
 //
 // Try it: delete `++AdmissionNo;`. Nothing advances the counter, so both
-//   students get roll number 0.
+//   students get roll number 0: it prints
+//   `Name is  Zorvek and RollNo is 0\nName is  Plimat and RollNo is 0\n`.
 // Try it: change `Student second("Plimat");` to `Student extra("Extra"); Student second("Plimat");`.
 //   Plimat is now the third student made, and gets 3: one counter serves
-//   every Student.
+//   every Student. It prints
+//   `Name is  Zorvek and RollNo is 1\nName is  Plimat and RollNo is 3\n`.
 
 #include <iostream>
 #include <string>

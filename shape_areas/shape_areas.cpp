@@ -7,8 +7,8 @@
 // Try it: change `new Rectangle(10.0f, 5.0f)` to `new Shape()`. It does not
 //   compile: Shape is abstract, so no object of Shape itself can be made.
 // Try it: delete `float perimeter() override { return static_cast<float>(radius * pi * 2); }`.
-//   Circle then leaves out perimeter and is abstract too, so new Circle does
-//   not compile.
+//   It does not compile: Circle then leaves out perimeter, so it is abstract
+//   too, and new Circle cannot make one.
 
 #include <cmath>
 #include <iostream>

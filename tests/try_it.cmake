@@ -2,9 +2,19 @@
 # program's comment offers, a line of the form
 #   // Try it: change `<code>` to `<other code>`. <what then happens>
 #   // Try it: delete `<code>`. <what then happens>
-# It puts the change into a copy of the program in the build tree, builds the
-# copy as the program is built, and checks the outcome that the table in
-# tests/CMakeLists.txt gives for it. SETTINGS, written by that table, sets:
+# with further lines of the comment indented under it. The first sentence is
+# the edit; several are joined with "and" or commas ("change `a` to `b`, and
+# `c` to `d`"), and every one is made. What then happens is read from the
+# comment's own words, and must be what the table in tests/CMakeLists.txt
+# says:
+#   PRINTS            "prints `<text>`": exactly that on standard output (\n
+#                     in it is a newline), nothing on standard error, status 0
+#   DOES_NOT_COMPILE  "It does not compile: <why>", where <why> names the
+#                     table's reason, and the compiler's error gives it
+#   TERMINATES        "std::terminate ends the program": the exception of the
+#                     table's type leaves main, and the runtime says so
+# The copy of the program is built in the build tree as the program is, but as
+# a reader builds it by hand: its warnings stay warnings. SETTINGS sets:
 #   SOURCE    the program's source file, which is only read
 #   INDEX     which of its experiments this is, from 1
 #   COUNT     how many the table has for the program
@@ -12,10 +22,10 @@
 #   BUILD_DIR and CONFIG, the build and its configuration
 #   LAUNCHER  what starts a program of this build here (an emulator, or nothing)
 #   WINDOWS   whether the program is a Windows one
-#   OUTCOME   DOES_NOT_COMPILE, PRINTS or TERMINATES
-#   EXPECTED  for DOES_NOT_COMPILE, what an error about the copy names; for
-#             PRINTS, its exact standard output, with exit status 0 and
-#             nothing on standard error
+#   MSVC      whether its C++ runtime is MSVC's, which reports no uncaught exception
+#   OUTCOME   PRINTS, DOES_NOT_COMPILE or TERMINATES
+#   EXPECTED  for DOES_NOT_COMPILE, the reason (abstract, private, temporary or
+#             pointer); for TERMINATES, the exception's type
 cmake_minimum_required(VERSION 3.22)
 include(${SETTINGS})
 get_filename_component(program ${SOURCE} NAME_WE)
@@ -26,28 +36,46 @@ function(fail text)
   message(FATAL_ERROR "${program}, experiment ${INDEX} failed")
 endfunction()
 
+# What each reason's error says, in the words of g++, clang and MSVC.
+set(reason_abstract "abstract class")
+set(reason_private "private|inaccessible")
+set(reason_temporary "non-const lvalue reference|expects an lvalue|non-const reference may only be bound")
+set(reason_pointer "pointer|->")
+
 file(READ ${SOURCE} source)
 
-# The experiments, in order: the INDEX-th is kept, and all are counted.
-set(marker "// Try it: ")
-set(rest "${source}")
+# The experiments, in order: the INDEX-th is kept, with the lines under it,
+# and all are counted. A line that looks like one but is not written exactly
+# so fails, rather than go unseen. Line by line with FIND: a CMake list would
+# split a line at a semicolon.
 set(found 0)
-set(line "")
-while(TRUE)
-  string(FIND "${rest}" "${marker}" at)
-  if(at LESS 0)
-    break()
-  endif()
-  math(EXPR found "${found} + 1")
-  string(SUBSTRING "${rest}" ${at} -1 rest)
+set(text "")
+set(in_experiment FALSE)
+set(rest "${source}")
+while(NOT rest STREQUAL "")
   string(FIND "${rest}" "\n" end)
   if(end LESS 0)
     fail("its source does not end with a new line")
   endif()
-  if(found EQUAL INDEX)
-    string(SUBSTRING "${rest}" 0 ${end} line)
-  endif()
+  string(SUBSTRING "${rest}" 0 ${end} line)
+  math(EXPR end "${end} + 1")
   string(SUBSTRING "${rest}" ${end} -1 rest)
+  string(TOLOWER "${line}" lower)
+  if(lower MATCHES "^[ \t]*(//+|/[*]+|[*])[ \t]*try[ \t_-]*it([^a-z]|$)")
+    if(NOT line MATCHES "^// Try it: ")
+      fail("a line offers an experiment, but not as \"// Try it: \" at the start of a line: ${line}")
+    endif()
+    math(EXPR found "${found} + 1")
+    set(in_experiment FALSE)
+    if(found EQUAL INDEX)
+      set(in_experiment TRUE)
+      string(SUBSTRING "${line}" 11 -1 text)
+    endif()
+  elseif(in_experiment AND line MATCHES "^//   +(.*)$")
+    string(APPEND text " ${CMAKE_MATCH_1}")
+  else()
+    set(in_experiment FALSE)
+  endif()
 endwhile()
 if(NOT found EQUAL COUNT)
   fail("its comment offers ${found} experiments, and the table in tests/CMakeLists.txt checks ${COUNT}")
@@ -56,45 +84,178 @@ if(found EQUAL 0)
   fail("its comment offers no experiment")
 endif()
 
-if(line MATCHES "^// Try it: change `([^`]+)` to `([^`]*)`")
-  set(find "${CMAKE_MATCH_1}")
-  set(put "${CMAKE_MATCH_2}")
-elseif(line MATCHES "^// Try it: delete `([^`]+)`")
-  set(find "${CMAKE_MATCH_1}")
-  set(put "")
-else()
-  fail("not of the form \"change `code` to `code`\" or \"delete `code`\": ${line}")
+# Each `code` becomes @ in the skeleton, and piece_<n> keeps it.
+set(skeleton "")
+set(pieces 0)
+set(rest "${text}")
+while(rest MATCHES "^([^`]*)`([^`]*)`(.*)$")
+  math(EXPR pieces "${pieces} + 1")
+  string(APPEND skeleton "${CMAKE_MATCH_1}@")
+  set(piece_${pieces} "${CMAKE_MATCH_2}")
+  set(rest "${CMAKE_MATCH_3}")
+endwhile()
+if(rest MATCHES "`")
+  fail("a ` is not closed: ${text}")
 endif()
+string(APPEND skeleton "${rest}")
 
-# The code to change must stand exactly once in the program outside its
-# comments; else the experiment no longer fits the code it was written for.
-string(REGEX REPLACE "//[^\n]*" "" code "${source}")
-string(REPLACE "${find}" "" rest "${code}")
-string(LENGTH "${code}" with)
-string(LENGTH "${rest}" without)
-string(LENGTH "${find}" length)
-math(EXPR times "(${with} - ${without}) / ${length}")
-if(NOT times EQUAL 1)
-  fail("stale: `${find}` stands ${times} times in the program's code, not once")
+# The edit: the first sentence, each clause a change or a deletion.
+string(FIND "${skeleton}" "." stop)
+if(stop LESS 0)
+  fail("the edit does not end with a full stop: ${text}")
 endif()
+string(SUBSTRING "${skeleton}" 0 ${stop} sentence)
+string(SUBSTRING "${skeleton}" ${stop} -1 outcome_skeleton)
+string(REGEX REPLACE ",? and |, " ";" clauses "${sentence}")
+set(edits 0)
+set(next 1)
+set(last "")
+foreach(clause IN LISTS clauses)
+  if(clause STREQUAL "change @ to @" OR (clause STREQUAL "@ to @" AND last STREQUAL "change"))
+    set(last change)
+    math(EXPR edits "${edits} + 1")
+    math(EXPR to "${next} + 1")
+    set(find_${edits} "${piece_${next}}")
+    set(put_${edits} "${piece_${to}}")
+    math(EXPR next "${next} + 2")
+  elseif(clause STREQUAL "delete @" OR (clause STREQUAL "@" AND last STREQUAL "delete"))
+    set(last delete)
+    math(EXPR edits "${edits} + 1")
+    set(find_${edits} "${piece_${next}}")
+    set(put_${edits} "")
+    math(EXPR next "${next} + 1")
+  else()
+    fail("the edit is not of the form \"change `code` to `code`\" or \"delete `code`\", \
+joined by \"and\" or commas: ${text}")
+  endif()
+endforeach()
 
-# The comment's own copy of the code changes too, which changes nothing.
-string(REPLACE "${find}" "${put}" changed "${source}")
+# The program's code with its comments, of both kinds, left out. String and
+# character literals are kept whole, so that a // or /* in one stays.
+function(strip_comments variable text)
+  set(code "")
+  while(NOT text STREQUAL "")
+    if(text MATCHES "^([^/\"']+)(.*)$")
+      string(APPEND code "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_2}")
+    elseif(text MATCHES "^//[^\n]*(.*)$")
+      set(text "${CMAKE_MATCH_1}")
+    elseif(text MATCHES "^/[*]")
+      string(FIND "${text}" "*/" end)
+      if(end LESS 0)
+        fail("a /* comment is not closed")
+      endif()
+      math(EXPR end "${end} + 2")
+      string(SUBSTRING "${text}" ${end} -1 text)
+      string(APPEND code " ")
+    elseif(text MATCHES "^(\"([^\"\\\n]|\\\\.)*\")(.*)$")
+      string(APPEND code "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_3}")
+    elseif(text MATCHES "^('([^'\\\n]|\\\\.)*')(.*)$")
+      string(APPEND code "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_3}")
+    elseif(text MATCHES "^/(.*)$")
+      string(APPEND code "/")
+      set(text "${CMAKE_MATCH_1}")
+    else()
+      fail("a literal is not closed on its line")
+    endif()
+  endwhile()
+  set(${variable} "${code}" PARENT_SCOPE)
+endfunction()
+
+# Each code to change must stand exactly once in the program's code, else the
+# experiment no longer fits the code it was written for. The comment's own
+# copy changes too, which changes nothing.
+set(changed "${source}")
+set(described "")
+foreach(edit RANGE 1 ${edits})
+  set(find "${find_${edit}}")
+  set(put "${put_${edit}}")
+  if(find STREQUAL "")
+    fail("an edit has no code to find: ${text}")
+  endif()
+  strip_comments(code "${changed}")
+  string(REPLACE "${find}" "" without_find "${code}")
+  string(LENGTH "${code}" with)
+  string(LENGTH "${without_find}" without)
+  string(LENGTH "${find}" length)
+  math(EXPR times "(${with} - ${without}) / ${length}")
+  if(NOT times EQUAL 1)
+    fail("stale: `${find}` stands ${times} times in the program's code, not once")
+  endif()
+  string(REPLACE "${find}" "${put}" changed "${changed}")
+  string(APPEND described " `${find}` -> `${put}`")
+endforeach()
 file(WRITE ${COPY} "${changed}")
+
+# What the comment says then happens: exactly one of the three outcomes.
+set(said "")
+set(said_count 0)
+if(outcome_skeleton MATCHES "prints @")
+  # The piece that follows "prints": count the pieces before it.
+  string(FIND "${outcome_skeleton}" "prints @" at)
+  string(SUBSTRING "${outcome_skeleton}" 0 ${at} before)
+  string(REGEX MATCHALL "@" before_pieces "${before}")
+  list(LENGTH before_pieces before_count)
+  math(EXPR printed "${next} + ${before_count}")
+  set(said PRINTS)
+  math(EXPR said_count "${said_count} + 1")
+endif()
+if(outcome_skeleton MATCHES "[Ii]t does not compile: ([^.]*)")
+  set(why "${CMAKE_MATCH_1}")
+  set(said DOES_NOT_COMPILE)
+  math(EXPR said_count "${said_count} + 1")
+endif()
+if(outcome_skeleton MATCHES "std::terminate ends the program")
+  set(said TERMINATES)
+  math(EXPR said_count "${said_count} + 1")
+endif()
+if(NOT said_count EQUAL 1)
+  fail("the comment must say what happens in one of three ways, \"prints `text`\", \
+\"It does not compile: why\" or \"std::terminate ends the program\", and it says ${said_count}: ${text}")
+endif()
+if(NOT said STREQUAL OUTCOME)
+  fail("the comment says ${said}, and the table in tests/CMakeLists.txt says ${OUTCOME}: ${text}")
+endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --config ${CONFIG} --target ${TARGET}
                 RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log TIMEOUT 300)
 get_filename_component(copy_name ${COPY} NAME)
 if(OUTCOME STREQUAL "DOES_NOT_COMPILE")
+  if(NOT DEFINED reason_${EXPECTED})
+    fail("unknown reason ${EXPECTED}: abstract, private, temporary or pointer")
+  endif()
+  if(NOT why MATCHES "${EXPECTED}")
+    fail("the comment's reason does not say ${EXPECTED}: It does not compile: ${why}")
+  endif()
   if(built EQUAL 0)
-    fail("it compiled, and it should not have")
+    fail("it compiled, and it should not have:\n${log}")
   endif()
-  # g++, clang and MSVC all name the file before the error on one line.
+  # The compiler's diagnostics about the copy, one a line: g++ and clang write
+  # file:line:column: error: (or note:), MSVC file(line): error C<n>: (or note:).
+  # A warning made an error (-Werror, MSVC's C2220) is no error of the code.
+  string(REGEX REPLACE "[][;]" "," flat "${log}")
   string(REPLACE "." "\\." copy_pattern "${copy_name}")
-  if(NOT log MATCHES "[^\n]*${copy_pattern}[^\n]*error[^\n]*${EXPECTED}")
-    fail("its build failed, but no error about ${copy_name} names ${EXPECTED}:\n${log}")
+  set(where "${copy_pattern}(:[0-9]+:[0-9]+|\\([0-9]+(,[0-9]+)?\\)):")
+  string(REGEX MATCHALL "[^\n]*${where} (fatal )?error( C[0-9]+)?:[^\n]*" errors "${flat}")
+  string(REGEX MATCHALL "[^\n]*${where} (fatal )?(error( C[0-9]+)?|note):[^\n]*" diagnostics "${flat}")
+  list(FILTER errors EXCLUDE REGEX "-Werror|error C2220")
+  if(NOT errors)
+    fail("its build failed, but with no error of the compiler's about ${copy_name}:\n${log}")
   endif()
-  message(STATUS "${program}: `${find}` -> `${put}` does not compile, as promised")
+  set(explained FALSE)
+  foreach(diagnostic IN LISTS diagnostics)
+    string(REGEX REPLACE ".*${where} [^:]*: " "" message "${diagnostic}")
+    if(message MATCHES "${reason_${EXPECTED}}")
+      set(explained TRUE)
+    endif()
+  endforeach()
+  if(NOT explained)
+    fail("it does not compile, but no error about ${copy_name} says it is ${EXPECTED} \
+(${reason_${EXPECTED}}):\n${log}")
+  endif()
+  message(STATUS "${program}:${described} does not compile: ${EXPECTED}, as the comment says")
   return()
 endif()
 if(NOT built EQUAL 0)
@@ -114,27 +275,46 @@ if(status MATCHES "timeout")
 endif()
 if(OUTCOME STREQUAL "TERMINATES")
   # std::terminate calls abort: SIGABRT on POSIX, which CMake reports as
-  # "Subprocess aborted", and exit status 3 on Windows.
+  # "Subprocess aborted", and exit status 3 on Windows. Before it, the
+  # runtime names the exception that left main: libstdc++ (MinGW's too) and
+  # libc++abi do; MSVC's runtime says nothing, so there the status alone tells.
   if(WINDOWS)
     set(aborted "3")
   else()
     set(aborted "Subprocess aborted")
   endif()
+  set(report "terminate called after throwing an instance of '([a-zA-Z0-9_:]*::)?${EXPECTED}'\
+|terminating (with|due to) uncaught exception of type ([a-zA-Z0-9_:]*::)?${EXPECTED}([^a-zA-Z0-9_:]|$)")
+  set(streams "standard output:\n[${out}]\nstandard error:\n[${err}]")
   if(NOT status STREQUAL aborted)
-    fail("it ended with '${status}', not '${aborted}'\nstandard output:\n${out}\nstandard error:\n${err}")
+    fail("it ended with '${status}', not '${aborted}'\n${streams}")
   endif()
-  message(STATUS "${program}: `${find}` -> `${put}` ends in std::terminate, as promised")
+  if(NOT out_bytes STREQUAL "")
+    fail("it wrote to standard output\n${streams}")
+  endif()
+  if(NOT MSVC AND NOT err MATCHES "${report}")
+    fail("it aborted, but the runtime did not report an uncaught ${EXPECTED} on standard error\n${streams}")
+  endif()
+  message(STATUS "${program}:${described} lets ${EXPECTED} leave main, and std::terminate ends it, as the comment says")
 elseif(OUTCOME STREQUAL "PRINTS")
+  set(expected "${piece_${printed}}")
+  string(REPLACE "\\n" "\n" expected "${expected}")
   if(WINDOWS)
-    string(REPLACE "\n" "\r\n" EXPECTED "${EXPECTED}")
+    string(REPLACE "\n" "\r\n" expected "${expected}")
   endif()
-  string(HEX "${EXPECTED}" expected_bytes)
-  if(NOT status STREQUAL "0" OR NOT out_bytes STREQUAL expected_bytes OR NOT err_bytes STREQUAL "")
-    fail("it ended with '${status}', not 0, or it did not print exactly what was promised\n\
-standard output:\n[${out}]\nexpected:\n[${EXPECTED}]\nstandard error:\n[${err}]\n\
+  string(HEX "${expected}" expected_bytes)
+  set(streams "standard output:\n[${out}]\nexpected:\n[${expected}]\nstandard error:\n[${err}]\n\
 (in hex) standard output ${out_bytes}, expected ${expected_bytes}")
+  if(NOT status STREQUAL "0")
+    fail("it ended with '${status}', not 0\n${streams}")
   endif()
-  message(STATUS "${program}: `${find}` -> `${put}` prints what was promised")
+  if(NOT out_bytes STREQUAL expected_bytes)
+    fail("it did not print exactly what the comment says\n${streams}")
+  endif()
+  if(NOT err_bytes STREQUAL "")
+    fail("it wrote to standard error\n${streams}")
+  endif()
+  message(STATUS "${program}:${described} prints what the comment says")
 else()
   fail("unknown outcome ${OUTCOME}")
 endif()

@@ -1,0 +1,23 @@
+// The part of running a program that is the same on every system.
+#include "run_program.h"
+
+std::string stoppedLate(const std::string &program, std::chrono::milliseconds deadline) {
+    return program + " did not end within " + std::to_string(deadline.count()) + " ms, and was killed";
+}
+
+std::string stoppedFlooding(const std::string &program, const char *stream) {
+    return program + " wrote more than " + std::to_string(outputBound) + " bytes to " + stream +
+           ", and was killed";
+}
+
+std::string asWritten(const char *text) {
+    std::string written;
+    for (const char *c = text; *c != '\0'; ++c) {
+        if (*c == '\n') {
+            written += lineEnd();
+        } else {
+            written += *c;
+        }
+    }
+    return written;
+}

@@ -1,0 +1,65 @@
+// Starts a program with the standard streams that a test asks for, and tells
+// how its run ended. This interface and run_program.cpp are the same on every
+// system; what starts a process is in one file for each, run_program_posix.cpp
+// or run_program_windows.cpp, which tests/CMakeLists.txt chooses.
+#ifndef RUN_PROGRAM_H
+#define RUN_PROGRAM_H
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Standard input is empty (the null device) or closed.
+enum class Input { Empty, Closed };
+// Standard output is a pipe that the test reads, a full device, or closed.
+// Standard error is always a pipe that the test reads.
+enum class Output { Pipe, Full, Closed };
+
+// How long one run may take, and how much it may write to each stream, before
+// it is stopped and fails. No program comes near either: every one writes a
+// few bytes, and the slowest run on any target, under wine or qemu, ends
+// within a second.
+const std::chrono::milliseconds runDeadline = std::chrono::seconds(30);
+const std::size_t outputBound = 1024 * 1024;
+
+struct RunRequest {
+    std::vector<std::string> command;  // what to start, then its arguments
+    Input input = Input::Empty;
+    Output output = Output::Pipe;
+    std::chrono::milliseconds deadline = runDeadline;
+};
+
+// What a run gave. It starts as what no program gives, so a run that could
+// not be made or watched to its end matches no expectation.
+struct Outcome {
+    std::string out;
+    std::string err;
+    long status = -1;  // exit status, when the process exited
+    int signal = -1;   // the signal that ended it, or 0 when it exited
+};
+
+// Runs the request to its end. Any call that fails, a run past its deadline
+// and a stream past the bound are test failures that say so, and give an
+// Outcome with nothing filled in.
+Outcome runProgram(const RunRequest &request);
+
+// The messages of those two failures.
+std::string stoppedLate(const std::string &program, std::chrono::milliseconds deadline);
+std::string stoppedFlooding(const std::string &program, const char *stream);
+
+// Text as a program hands it to a text-mode stream, as it reaches the pipe:
+// on Windows each newline becomes CR LF.
+std::string asWritten(const char *text);
+
+// Facts of this system that the tests need.
+const char *lineEnd();              // what a newline becomes in a text-mode stream
+bool haveDevFull();                 // whether a full device can be given as standard output
+const char *startCall();            // the call whose failure means a program could not be started
+const char *missingProgram();       // a path where no program is
+std::vector<std::string> hangs();   // a command that never ends
+std::vector<std::string> floods();  // a command that writes without end
+bool canRun(const std::vector<std::string> &command);
+bool anyChildLeft();  // whether a child of this process is still running or unreaped
+
+#endif

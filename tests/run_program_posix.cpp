@@ -1,0 +1,340 @@
+// Running a program on a POSIX system: fork and exec with pipes, poll to read
+// them, and SIGKILL for a run past its deadline or bound. Only POSIX code
+// belongs here; what every system shares is in run_program.cpp.
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+const char *lineEnd() { return "\n"; }
+
+bool haveDevFull() { return access("/dev/full", W_OK) == 0; }
+
+const char *startCall() { return "execv"; }
+
+const char *missingProgram() { return "/nonexistent/program"; }
+
+std::vector<std::string> hangs() { return {"/bin/sleep", "1000"}; }
+
+std::vector<std::string> floods() { return {"/usr/bin/yes"}; }
+
+bool canRun(const std::vector<std::string> &command) {
+    return !command.empty() && access(command[0].c_str(), X_OK) == 0;
+}
+
+bool anyChildLeft() {
+    errno = 0;
+    return waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Closes a descriptor when it goes out of scope, on every path.
+class Descriptor {
+public:
+    Descriptor() = default;
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Both ends close on exec, so the child keeps only the copies it makes.
+struct Pipe {
+    Descriptor read;
+    Descriptor write;
+};
+
+// Each end is moved to 3 or above: pipe() hands out the lowest free
+// descriptors, and in a test process started with 0, 1 or 2 closed, an end
+// there would be overwritten when the child sets up its own streams.
+bool makePipe(Pipe &made) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
+        return false;
+    }
+    Descriptor low[2];
+    low[0].reset(ends[0]);
+    low[1].reset(ends[1]);
+    Descriptor *moved[] = {&made.read, &made.write};
+    for (int i = 0; i < 2; ++i) {
+        const int fd = fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) {
+            ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
+            return false;
+        }
+        moved[i]->reset(fd);
+    }
+    return true;
+}
+
+// What a child whose set-up or exec failed sends back before it ends.
+struct ChildFailure {
+    char call[16];
+    int error;
+};
+
+[[noreturn]] void childFails(int report, const char *call) {
+    ChildFailure failure = {};
+    std::strncpy(failure.call, call, sizeof failure.call - 1);
+    failure.error = errno;
+    (void)!write(report, &failure, sizeof failure);
+    _exit(127);
+}
+
+// In the child: points fd at path, or reports the failure. The file is opened
+// inheritable, as it may land on fd itself when fd is closed.
+void pointAt(int fd, const char *path, int flags, int report) {
+    const int opened = open(path, flags);
+    if (opened < 0) {
+        childFails(report, "open");
+    }
+    if (opened != fd) {
+        if (dup2(opened, fd) < 0) {
+            childFails(report, "dup2");
+        }
+        close(opened);
+    }
+}
+
+// In the child: sets up the standard streams and starts the program. It
+// allocates nothing: argv is made before the fork. Pipe ends are 3 or above,
+// so no step here overwrites one that a later step needs.
+[[noreturn]] void startChild(char *const argv[], Input input, Output output, int outPipe, int errPipe,
+                             int report) {
+    if (dup2(errPipe, STDERR_FILENO) < 0) {
+        childFails(report, "dup2");
+    }
+    if (output == Output::Pipe) {
+        if (dup2(outPipe, STDOUT_FILENO) < 0) {
+            childFails(report, "dup2");
+        }
+    } else if (output == Output::Full) {
+        pointAt(STDOUT_FILENO, "/dev/full", O_WRONLY, report);
+    } else {
+        close(STDOUT_FILENO);
+    }
+    if (input == Input::Closed) {
+        close(STDIN_FILENO);
+    } else {
+        pointAt(STDIN_FILENO, "/dev/null", O_RDONLY, report);
+    }
+    execv(argv[0], argv);
+    childFails(report, "execv");
+}
+
+// Kills and reaps the child on every path that has not seen it end, so that
+// no run leaves a process behind, running or a zombie.
+class Child {
+public:
+    explicit Child(pid_t pid) : pid_(pid) {}
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            int status = 0;
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+
+    enum class Wait { Ended, Late, Failed };
+
+    // Waits for the child to end, until the deadline.
+    Wait wait(Clock::time_point deadline, int &status) {
+        int pause = 1;
+        for (;;) {
+            const pid_t waited = waitpid(pid_, &status, WNOHANG);
+            if (waited == pid_) {
+                pid_ = -1;
+                return Wait::Ended;
+            }
+            if (waited < 0 && errno != EINTR) {
+                return Wait::Failed;
+            }
+            if (Clock::now() >= deadline) {
+                return Wait::Late;
+            }
+            if (poll(nullptr, 0, pause) < 0 && errno != EINTR) {
+                return Wait::Failed;
+            }
+            pause = pause < 32 ? 2 * pause : pause;
+        }
+    }
+
+private:
+    pid_t pid_;
+};
+
+// One pipe from the child, read into sink.
+struct Stream {
+    Descriptor *end;
+    std::string *sink;
+    const char *name;
+};
+
+enum class Drained { Yes, Late, Flooded, Failed };
+
+// Reads the pipes to their ends at once, so a child filling one cannot stall,
+// unless the deadline passes first or a stream passes the bound (then flooded
+// names it).
+template <std::size_t count>
+Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *&flooded) {
+    pollfd fds[count];
+    for (std::size_t i = 0; i < count; ++i) {
+        fds[i] = {streams[i].end->get(), POLLIN, 0};
+    }
+    std::size_t openPipes = count;
+    while (openPipes > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return Drained::Late;
+        }
+        if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(left.count()) + 1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ADD_FAILURE() << "poll failed: " << std::strerror(errno);
+            return Drained::Failed;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                if (streams[i].sink->size() + static_cast<std::size_t>(got) > outputBound) {
+                    flooded = streams[i].name;
+                    return Drained::Flooded;
+                }
+                streams[i].sink->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0) {
+                streams[i].end->reset();
+                fds[i].fd = -1;
+                --openPipes;
+            } else if (errno != EINTR) {
+                ADD_FAILURE() << "read failed: " << std::strerror(errno);
+                return Drained::Failed;
+            }
+        }
+    }
+    return Drained::Yes;
+}
+
+}  // namespace
+
+Outcome runProgram(const RunRequest &request) {
+    const std::vector<std::string> &command = request.command;
+    const std::chrono::milliseconds deadline = request.deadline;
+    if (command.empty()) {
+        return {};
+    }
+    const Clock::time_point end = Clock::now() + deadline;
+    // Ignored, SIGCHLD would have the kernel reap the child itself, and there
+    // would be no status to wait for. A test process may inherit it so.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    if (sigaction(SIGCHLD, &byDefault, nullptr) != 0) {
+        ADD_FAILURE() << "sigaction failed: " << std::strerror(errno);
+        return {};
+    }
+    std::vector<char *> argv;
+    for (const std::string &word : command) {
+        argv.push_back(const_cast<char *>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    Pipe out, err, report;
+    if (!makePipe(out) || !makePipe(err) || !makePipe(report)) {
+        return {};
+    }
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed: " << std::strerror(errno);
+        return {};
+    }
+    if (pid == 0) {
+        startChild(
+            argv.data(), request.input, request.output, out.write.get(), err.write.get(), report.write.get());
+    }
+    Child child(pid);
+    out.write.reset();
+    err.write.reset();
+    report.write.reset();
+
+    Outcome result;
+    // The report is empty when the exec succeeded: it closed the child's end unwritten.
+    std::string reported;
+    Stream streams[] = {
+        {&out.read, &result.out, "standard output"},
+        {&err.read, &result.err, "standard error"},
+        {&report.read, &reported, "the child's report"},
+    };
+    const char *flooded = "";
+    const Drained drained = drain(streams, end, flooded);
+    if (drained == Drained::Late) {
+        ADD_FAILURE() << stoppedLate(command[0], deadline);
+        return {};
+    }
+    if (drained == Drained::Flooded) {
+        ADD_FAILURE() << stoppedFlooding(command[0], flooded);
+        return {};
+    }
+    if (drained != Drained::Yes) {
+        return {};
+    }
+
+    int status = 0;
+    const Child::Wait waited = child.wait(end, status);
+    if (waited == Child::Wait::Late) {
+        ADD_FAILURE() << stoppedLate(command[0], deadline);
+        return {};
+    }
+    if (waited != Child::Wait::Ended) {
+        ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
+        return {};
+    }
+    if (!reported.empty()) {
+        ChildFailure failure = {};
+        if (reported.size() == sizeof failure) {
+            std::memcpy(&failure, reported.data(), sizeof failure);
+            ADD_FAILURE() << failure.call << " failed in the child for " << command[0] << ": "
+                          << std::strerror(failure.error);
+        } else {
+            ADD_FAILURE() << "the child's report could not be read";
+        }
+        return {};
+    }
+    if (WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+        result.signal = 0;
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
