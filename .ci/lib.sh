@@ -1,0 +1,68 @@
+# Helpers that the steps share; sourced by .ci/run, with the working directory
+# at the repository's root.
+
+# Every build that CI makes treats warnings as errors: the presets' through
+# this, which the base configure preset reads, the by-hand ones with -Werror.
+export WARNINGS_AS_ERRORS=ON
+
+# say <text>: a heading inside a step.
+say() {
+    printf '\n-- %s\n' "$*"
+}
+
+# number <what> <value>: fails unless the value is there and is a whole number.
+# A value that was never read must not compare as a pass.
+number() {
+    [[ $2 =~ ^[0-9]+$ ]] || { echo "$1: expected a whole number, got '$2'"; exit 1; }
+}
+
+# passed: the count of GoogleTest's closing line on standard input.
+passed() {
+    sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p'
+}
+
+# need_build <preset>: the preset's build as the source now stands, configured
+# first where it is missing, so that a step run alone has what it reads.
+need_build() {
+    if [ ! -f "build/$1/CMakeCache.txt" ]; then
+        say "build/$1 is missing: configuring it"
+        cmake --preset "$1" >/dev/null
+    fi
+    cmake --build --preset "$1"
+}
+
+# read_programs: sets programs (the build's programs) and status_of (the exit
+# status that each one's run ends with), from the list that configuring writes.
+read_programs() {
+    [ -f build/test/programs.txt ] || cmake --preset test >/dev/null
+    declare -gA status_of=()
+    programs=()
+    local name status rest
+    while read -r name status rest; do
+        [[ $name =~ ^[a-z_]+$ && -z $rest ]] || { echo "build/test/programs.txt: bad line '$name $status $rest'"; exit 1; }
+        number "exit status of $name in build/test/programs.txt" "$status"
+        programs+=("$name")
+        status_of[$name]=$status
+    done <build/test/programs.txt
+    [ ${#programs[@]} -gt 0 ] || { echo "build/test/programs.txt lists no programs"; exit 1; }
+}
+
+# ends_as <what> <status> <stdout file> <stderr file> <expected status> <expected stdout> <expected stderr>:
+# fails unless a run ended with exactly the status and bytes expected.
+ends_as() {
+    if [ "$2" != "$5" ] || ! cmp -s "$3" "$6" || ! cmp -s "$4" "$7"; then
+        echo "$1: exit status $2 (expected $5)"
+        diff "$6" "$3" || true
+        diff "$7" "$4" || true
+        exit 1
+    fi
+}
+
+# The steps, in the order of a full run; each group file adds its own with
+# ci_step <name> <what it checks>, and defines step_<name>.
+steps=()
+declare -A step_what=()
+ci_step() {
+    steps+=("$1")
+    step_what[$1]=$2
+}

@@ -1,0 +1,92 @@
+# Steps that check the programs beyond their tests: under the sanitizers, at
+# every standard, under valgrind, and for their start-up cost.
+
+ci_step asan "cmake --workflow --preset asan, with g++ and with clang++"
+step_asan() {
+    local cxx
+    for cxx in g++ clang++; do
+        say "asan with $cxx"
+        CXX=$cxx cmake --workflow --preset asan --fresh
+    done
+}
+
+# standards <name> <configure preset> <standard>...: the output test against
+# the programs built as each standard. It builds what it runs itself, so the
+# build fixture, which would build every unit test too, is left out.
+standards() {
+    local name=$1 preset=$2 standard dir
+    shift 2
+    for standard in "$@"; do
+        dir=build/standard-$name-$standard
+        say "programs as C++$standard with $name: the output test"
+        cmake --preset "$preset" -B "$dir" -DPROGRAM_CXX_STANDARD="$standard" --fresh >/dev/null
+        cmake --build "$dir" --target program_output_test
+        ctest --test-dir "$dir" --output-on-failure --no-tests=error -FS built \
+            -R '\.output(\.dev_full)?$|^program_output\.'
+    done
+}
+
+ci_step standards "the output test against the programs built as C++11 to C++23 (and 26) with each compiler"
+step_standards() {
+    CXX=g++ standards g++ test 11 14 17 20 23
+    CXX=clang++ standards clang++ test 11 14 17 20 23
+    standards clang-19 clang19 11 14 17 20 23 26
+    # CMake 3.25 would give clang 19 only the draft name -std=c++2b.
+    grep -q -- '-std=c++23' build/standard-clang-19-23/compile_commands.json ||
+        { echo "clang 19 did not build C++23 with -std=c++23"; exit 1; }
+}
+
+ci_step valgrind "valgrind memcheck on each program (dynamically linked debug build)"
+step_valgrind() {
+    read_programs
+    local name log status
+    cmake --preset run -B build/memcheck -DSTATIC_PIE=OFF -DCMAKE_BUILD_TYPE=Debug --fresh >/dev/null
+    cmake --build build/memcheck
+    for name in "${programs[@]}"; do
+        log=build/memcheck/$name.valgrind
+        status=0
+        valgrind --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all --error-exitcode=1 \
+            --suppressions=.ci/valgrind.supp --log-file="$log" "build/memcheck/bin/$name" >/dev/null 2>&1 || status=$?
+        # bounded_stack ends with status 1 of its own, so the summary is read as well.
+        if [ "$status" != "${status_of[$name]}" ] || ! grep -q 'ERROR SUMMARY: 0 errors' "$log"; then
+            cat "$log"
+            echo "$name: memcheck failed (exit status $status)"
+            exit 1
+        fi
+        echo "$name: no errors"
+    done
+}
+
+# instructions <program>: what one run costs under callgrind, in an empty
+# environment: the C library's start-up reads every variable, so the
+# caller's environment would change every count, and with them the ratios.
+instructions() {
+    { env -i PATH=/usr/bin:/bin valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" 2>&1 >/dev/null ||
+        true; } | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
+}
+
+ci_step cost "start-up cost of the programs as the run preset builds them: at most 7 times the floor"
+step_cost() {
+    need_build run
+    read_programs
+    local floor name count size
+    # The floor: a static C program that makes one write(2) of similar bytes.
+    printf '#include <unistd.h>\nint main(void) { return write(1, "50\\n30\\n", 6) != 6; }\n' >build/floor.c
+    cc -O2 -static build/floor.c -o build/floor
+    floor=$(instructions build/floor)
+    number "instructions of the floor" "$floor"
+    [ "$floor" -gt 0 ] || { echo "the floor measured 0 instructions"; exit 1; }
+    echo "floor: $floor instructions"
+    for name in "${programs[@]}"; do
+        count=$(instructions "build/run/bin/$name")
+        number "instructions of $name" "$count"
+        size=$(stat -c %s "build/run/bin/$name")
+        number "size of $name" "$size"
+        printf '%-22s %9d instructions  %5s x floor  %8d bytes\n' "$name" "$count" \
+            "$(awk "BEGIN { printf \"%.2f\", $count / $floor }")" "$size"
+        if [ "$count" -gt $((7 * floor)) ]; then
+            echo "$name: costs more than 7 times the floor"
+            exit 1
+        fi
+    done
+}

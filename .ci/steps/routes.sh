@@ -1,0 +1,94 @@
+# Steps on the other routes to a build: optimised, without presets, without
+# GoogleTest, by hand with each compiler and standard, and multi-config.
+
+ci_step release "the tests built optimised (Release) with g++, warnings as errors"
+step_release() {
+    CXX=g++ cmake --preset test -B build/release -DCMAKE_BUILD_TYPE=Release --fresh >/dev/null
+    cmake --build build/release
+    ctest --test-dir build/release --output-on-failure --no-tests=error
+}
+
+ci_step plain "the route without presets: a single-config build given no type is a Debug one"
+step_plain() {
+    cmake -S . -B build/plain -G Ninja -DBUILD_TESTING=OFF --fresh >/dev/null
+    grep -qx 'CMAKE_BUILD_TYPE:STRING=Debug' build/plain/CMakeCache.txt ||
+        { grep '^CMAKE_BUILD_TYPE' build/plain/CMakeCache.txt; echo "the plain build is not a Debug one"; exit 1; }
+    cmake --build build/plain
+}
+
+ci_step nogtest "GoogleTest missing: the tests' configure says what to do, and run needs none"
+step_nogtest() {
+    local hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DGTEST_SOURCE_DIR=/nonexistent) hint
+    if cmake --preset test -B build/no-gtest "${hidden[@]}" --fresh >build/no-gtest.log 2>&1; then
+        echo "the tests configured without any GoogleTest"
+        exit 1
+    fi
+    for hint in CMAKE_PREFIX_PATH GTEST_SOURCE_DIR libgtest-dev "needs no GoogleTest" BUILD_TESTING=OFF; do
+        grep -q -- "$hint" build/no-gtest.log || { cat build/no-gtest.log; echo "no word of $hint"; exit 1; }
+    done
+    cmake --preset run -B build/no-gtest "${hidden[@]}" --fresh >/dev/null
+}
+
+# spelling <compiler> <standard>: the -std= value that the compiler takes for
+# the standard (clang 16 and older know C++23 only as c++2b), or nothing.
+spelling() {
+    local names name
+    case $2 in
+    23) names="c++23 c++2b" ;;
+    26) names="c++26 c++2c" ;;
+    *) names="c++$2" ;;
+    esac
+    for name in $names; do
+        if echo 'int main() {}' | "$1" "-std=$name" -x c++ -fsyntax-only - 2>/dev/null; then
+            echo "$name"
+            return
+        fi
+    done
+}
+
+ci_step hand "each program built by hand with g++, clang++ and clang++-19 and every standard, as the tested build"
+step_hand() {
+    # The README's by-hand build, "c++ -std=c++17 <program>/<program>.cpp && ./a.out",
+    # with each compiler in place of c++, with each standard it has, warning-free.
+    # Each run must write and end exactly as the test build's program, which
+    # the output test has checked against its table.
+    need_build test
+    read_programs
+    local name status cxx standard flag
+    mkdir -p build/built
+    for name in "${programs[@]}"; do
+        status=0
+        "build/test/bin/$name" >"build/built/$name.out" 2>"build/built/$name.err" || status=$?
+        [ "$status" = "${status_of[$name]}" ] || { echo "build/test/bin/$name: exit status $status"; exit 1; }
+    done
+    for cxx in g++ clang++ clang++-19; do
+        for standard in 11 14 17 20 23 26; do
+            flag=$(spelling "$cxx" "$standard")
+            if [ -z "$flag" ]; then
+                [ "$standard" = 26 ] || { echo "$cxx takes no -std= for C++$standard"; exit 1; }
+                echo "$cxx has no C++26: not built with it"
+                continue
+            fi
+            say "$cxx -std=$flag -Wall -Wextra -Wpedantic -Werror"
+            for name in "${programs[@]}"; do
+                rm -f a.out
+                "$cxx" "-std=$flag" -Wall -Wextra -Wpedantic -Werror "$name/$name.cpp"
+                status=0
+                ./a.out >build/by-hand.out 2>build/by-hand.err || status=$?
+                ends_as "$name built by hand with $cxx -std=$flag" "$status" build/by-hand.out build/by-hand.err \
+                    "${status_of[$name]}" "build/built/$name.out" "build/built/$name.err"
+            done
+            echo "all ${#programs[@]}: the same output and exit status as the tested build"
+        done
+    done
+    rm -f a.out
+}
+
+ci_step multi "Ninja Multi-Config, laid out as Visual Studio and Xcode builds are: every test, and run"
+step_multi() {
+    # The documents' route without presets. Debug, as every preset builds the tests.
+    cmake -S . -B build/multi-config -G "Ninja Multi-Config" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON --fresh >/dev/null
+    cmake --build build/multi-config --config Debug
+    ctest --test-dir build/multi-config -C Debug --output-on-failure --no-tests=error
+    cmake --build build/multi-config --config Debug --target run
+}

@@ -1,0 +1,62 @@
+# Steps that set the machine up and check the documents against it.
+
+# packages_in [<group>]: the names in .ci/packages.txt, of one group or all.
+packages_in() {
+    sed -e 's/#.*//' .ci/packages.txt | awk -v group="${1:-}" 'NF && (group == "" || $1 == group) { print $2 }'
+}
+
+ci_step packages "install what this machine lacks of .ci/packages.txt"
+step_packages() {
+    local missing=() group name probe
+    while read -r group name probe; do
+        if [[ $probe == command:* ]]; then
+            command -v "${probe#command:}" >/dev/null && continue
+        elif [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$name" 2>/dev/null)" = "ii " ]; then
+            continue
+        fi
+        missing+=("$name")
+    done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' .ci/packages.txt)
+    if [ ${#missing[@]} -eq 0 ]; then
+        echo "all $(packages_in | wc -l) packages are installed"
+    else
+        echo "installing: ${missing[*]}"
+        apt-get update
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+    # What clang needs beside itself, asked of clang, so of whichever LLVM the
+    # release has: libc++, the sanitizers' runtime, and the symbolizer without
+    # which LeakSanitizer names no function or file, and its suppressions,
+    # which match those, match nothing.
+    printf '#include <iostream>\nint main() { std::cout << 1; }\n' | clang++ -stdlib=libc++ -x c++ - -o /dev/null ||
+        { echo "clang++ cannot build with libc++"; exit 1; }
+    echo 'int main() {}' | clang++ -fsanitize=address,undefined -x c++ - -o /dev/null ||
+        { echo "clang++ cannot build with the sanitizers"; exit 1; }
+    command -v llvm-symbolizer >/dev/null || { echo "no llvm-symbolizer"; exit 1; }
+    echo "clang++ builds with libc++ and with the sanitizers, and llvm-symbolizer is there"
+}
+
+ci_step docs "every package a document installs is in .ci/packages.txt, and README's required line is its base group"
+step_docs() {
+    local listed file line words word first=""
+    listed=" $(packages_in | tr '\n' ' ') "
+    for file in *.md; do
+        while IFS= read -r line; do
+            words=$(sed -e 's/.*apt-get install//' -e 's/`.*//' <<<"$line")
+            for word in $words; do
+                [[ $word == -* ]] && continue
+                [[ $listed == *" $word "* ]] || { echo "$file installs $word, which .ci/packages.txt lacks: $line"; exit 1; }
+            done
+            if [ "$file" = README.md ] && [ -z "$first" ]; then
+                first=$(echo $words)
+            fi
+        done < <(grep 'apt-get install' "$file")
+    done
+    local base
+    base=$(echo $(packages_in base))
+    [ -n "$first" ] || { echo "README.md has no install line"; exit 1; }
+    [ "$first" = "$base" ] || { echo "README's required line installs '$first'; the base group is '$base'"; exit 1; }
+    echo "README's required line: $first"
+    local installs
+    installs=$(grep -l 'apt-get install' .ci/run .ci/*.sh .ci/steps/*.sh | tr '\n' ' ')
+    [ "$installs" = ".ci/steps/setup.sh " ] || { echo "apt-get install outside the packages step: $installs"; exit 1; }
+}
