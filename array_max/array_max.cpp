@@ -1,7 +1,7 @@
 // The largest element of a fixed array, found with a running maximum that
 // starts at the first element. The range-for visits all eight elements, the
-// first one again too: the array's own extent is the loop's only bound. No end
-// of line follows 70, so a shell prompt comes right after it.
+// first one again too: the array's own extent is the loop's only bound. It
+// prints `70`, with no newline, so a shell prompt comes right after it.
 //
 // Try it: change `{7, 8, 4, 6, 45, 10, 15, 70}` to `{-7, -8, -4, -6, -45, -10, -15, -70}`.
 //   It prints `-4`: the comparison is signed, and the running maximum starts

@@ -1,7 +1,9 @@
 // A stack of ints with a fixed capacity that reports its two limits only by
 // throwing exceptions of its own types. Each limit is one comparison on top,
 // in push and in pop. main's sixth push overflows the stack, so its pop and
-// write never run and nothing reaches standard output.
+// write never run: it prints nothing on standard output, writes
+// `bounded_stack: stack overflow\n` to standard error, and ends with exit
+// status 1.
 //
 // Try it: change `catch (const StackOverflow &)` to `catch (const std::exception &)`.
 //   The private base keeps that handler from matching too, so the overflow
@@ -19,13 +21,29 @@
 
 // The base is private, so a handler for std::exception does not catch these:
 // only a handler that names the class itself does. That is the lesson, not a
-// pattern: in your own code, derive publicly from std::exception, or from
-// std::runtime_error with a message, so that every handler for the standard
-// base catches it.
+// pattern for your own code, where every handler for the standard base should
+// catch it.
+// Instead: change `#include <new>` to `#include <new>\n#include <stdexcept>`,
+//   `class StackOverflow : private std::exception {};` to
+//   `class StackOverflow : public std::runtime_error { using runtime_error::runtime_error; };`,
+//   `class StackUnderflow : private std::exception {};` to
+//   `class StackUnderflow : public std::runtime_error { using runtime_error::runtime_error; };`,
+//   `throw StackOverflow();` to `throw StackOverflow("stack overflow");`, and
+//   `throw StackUnderflow();` to `throw StackUnderflow("stack underflow");`. The
+//   base is public, its constructors are inherited, and what() says what went
+//   wrong.
 class StackOverflow : private std::exception {};
 class StackUnderflow : private std::exception {};
 
-// In your own code, std::vector<int> would own the storage for you.
+// The raw pointer shows the storage and its limits; in your own code a
+// std::vector<int> owns it for you, and needs no destructor.
+// Instead: change `#include <new>` to `#include <new>\n#include <vector>`,
+//   `int *items;` to `std::vector<int> items;`, `items(nullptr)` to `items()`,
+//   `items = static_cast<int *>(::operator new[](static_cast<std::size_t>(capacity) * sizeof(int)));`
+//   to `items.resize(static_cast<std::size_t>(capacity));`, `items[top] = value;` to
+//   `items[static_cast<std::size_t>(top)] = value;`, and `int value = items[top];` to
+//   `int value = items[static_cast<std::size_t>(top)];`, and delete
+//   `~Stack() { ::operator delete[](items); }`.
 class Stack {
     int *items;
     int top;
@@ -33,8 +51,9 @@ class Stack {
 
 public:
     explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
-        // No array may be larger than PTRDIFF_MAX bytes (on a 32-bit target,
-        // 536,870,911 ints at most), and this check alone decides a bad length.
+        // Not needed for the lesson: it makes a bad length the same on every
+        // target. No array may be larger than PTRDIFF_MAX bytes (on a 32-bit
+        // target, 536,870,911 ints at most), and this check alone decides one.
         if (capacity < 0 ||
             static_cast<std::size_t>(capacity) >
                 static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(int)) {

@@ -1,6 +1,7 @@
 // Complex numbers with int parts, added by an operator+ that is a member of
-// Complex. Unlike complex_sum_nonmember's, this display has no space after
-// "is", so the output reads "The no. is20 + 60i".
+// Complex: first + second calls first's operator+ with second as its
+// argument. display writes no space after "is", so it prints
+// `The no. is20 + 60i\n`.
 //
 // Try it: change `sum = first + second;` to `sum = first.operator+(second);`.
 //   It prints `The no. is20 + 60i\n`, the same as before: with a member
@@ -9,9 +10,10 @@
 
 #include <iostream>
 
-// Parts wrap on overflow. Signed overflow is undefined, so the sum is done in
-// unsigned, where it wraps by definition. Converting it back to int is modular:
-// defined so since C++20, and what g++ and clang do before it.
+// Not needed for the lesson: this makes an overflow wrap, on every compiler.
+// Signed overflow is undefined, so the sum is done in unsigned, where it wraps
+// by definition. Converting it back to int is modular: defined so since C++20,
+// and what g++ and clang do before it.
 int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
@@ -25,7 +27,9 @@ public:
 
     // A member: the left operand is the object itself, the right one a copy.
     // Neither this nor display is const, as no member function here is; in
-    // your own code, one that changes nothing is: Complex operator+(Complex other) const.
+    // your own code, one that changes nothing is.
+    // Instead: change `Complex operator+(Complex other) {` to `Complex operator+(Complex other) const {`,
+    //   and `void display() {` to `void display() const {`.
     Complex operator+(Complex other) {
         Complex result(0, 0);
         result.real = wrappingAdd(real, other.real);

@@ -1,6 +1,6 @@
 // Complex numbers with int parts, added by an operator+ that is not a member
-// but a free function, declared in the class and defined after it.
-// complex_sum_member/complex_sum_member.cpp shows the same sum with a member.
+// but a free function, declared in the class as its friend and defined after
+// it. It prints `The no. is 20 + 60i\n`.
 //
 // Try it: delete `friend Complex operator+(Complex left, Complex right);`.
 //   It does not compile: operator+ is then no friend of Complex, so the
@@ -8,9 +8,10 @@
 
 #include <iostream>
 
-// Parts wrap on overflow. Signed overflow is undefined, so the sum is done in
-// unsigned, where it wraps by definition. Converting it back to int is modular:
-// defined so since C++20, and what g++ and clang do before it.
+// Not needed for the lesson: this makes an overflow wrap, on every compiler.
+// Signed overflow is undefined, so the sum is done in unsigned, where it wraps
+// by definition. Converting it back to int is modular: defined so since C++20,
+// and what g++ and clang do before it.
 int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
@@ -23,7 +24,8 @@ public:
     Complex(int newReal, int newImaginary) : real(newReal), imaginary(newImaginary) {}
 
     // Not const, as no member function here is; in your own code, one that
-    // changes nothing is: void display() const.
+    // changes nothing is.
+    // Instead: change `void display() {` to `void display() const {`.
     void display() { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
 
     // Not a member: a friend, so that it can reach the parts of its operands.

@@ -1,8 +1,9 @@
 // A fraction type with two overloaded operators: operator+ is a member,
 // operator<< a free function. operator<< returns the stream it was given,
 // which is what lets main write its sentence in one chain. Every value it
-// writes ends with a space, so two spaces come before "and" and "is", and the
-// output ends with a space and no newline.
+// writes ends with a space, so two spaces come before "and" and "is": it
+// prints `The sum of 1/2  and 3/4  is 10/8 `, ending with a space and no
+// newline.
 //
 // Try it: change `<< sum;` to `<< first + second;`. It does not compile:
 //   operator<< takes a non-const Rational&, which cannot bind the temporary
@@ -14,9 +15,10 @@
 
 #include <iostream>
 
-// Integers wrap on overflow. Signed overflow is undefined, so the arithmetic is
-// done in unsigned, where it wraps by definition. Converting the result back to
-// int is modular: defined so since C++20, and what g++ and clang do before it.
+// Not needed for the lesson: these make an overflow wrap, on every compiler.
+// Signed overflow is undefined, so the arithmetic is done in unsigned, where it
+// wraps by definition. Converting the result back to int is modular: defined so
+// since C++20, and what g++ and clang do before it.
 int add(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 
 int multiply(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
@@ -29,7 +31,8 @@ public:
     Rational(int newNumerator, int newDenominator) : numerator(newNumerator), denominator(newDenominator) {}
 
     // The sum is left unreduced: 1/2 + 3/4 is 10/8. Not const, as no member
-    // function here is; in your own code: Rational operator+(Rational other) const.
+    // function here is; in your own code, one that changes nothing is.
+    // Instead: change `Rational operator+(Rational other) {` to `Rational operator+(Rational other) const {`.
     Rational operator+(Rational other) {
         Rational result(0, 0);
         result.numerator =
@@ -40,7 +43,10 @@ public:
 };
 
 // Not for your own code: value is a non-const reference, so a temporary such
-// as first + second cannot be written with it. Take const Rational &value.
+// as first + second cannot be written with it.
+// Instead: change `std::ostream &operator<<(std::ostream &out, Rational &value) {` to
+//   `std::ostream &operator<<(std::ostream &out, const Rational &value) {`. Then
+//   std::cout << first + second compiles too.
 std::ostream &operator<<(std::ostream &out, Rational &value) {
     out << value.numerator << "/" << value.denominator << " ";
     return out;

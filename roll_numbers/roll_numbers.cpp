@@ -1,6 +1,8 @@
 // Every Student takes its roll number from the static data member AdmissionNo,
 // which is defined once, outside the class. The constructor advances the
-// counter before copying it, so numbering starts at 1.
+// counter before copying it, so numbering starts at 1. It prints
+// `Name is  Zorvek and RollNo is 1\nName is  Plimat and RollNo is 2\n`: two
+// lines, each with two spaces after "is".
 //
 // Try it: delete `++AdmissionNo;`. Nothing advances the counter, so both
 //   students get roll number 0: it prints
@@ -22,7 +24,11 @@ class Student {
 
 public:
     // The name is copied in the body, after the counter moves. In your own
-    // code, move it in with the rest: name(std::move(newName)).
+    // code, set every member in the initialiser list, and move the name in.
+    // Instead: change `#include <string>` to `#include <string>\n#include <utility>`,
+    //   `explicit Student(std::string newName) : rollNo(0) {` to
+    //   `explicit Student(std::string newName) : rollNo(++AdmissionNo), name(std::move(newName)) {`,
+    //   and delete `++AdmissionNo;`, `rollNo = AdmissionNo;` and `name = newName;`.
     explicit Student(std::string newName) : rollNo(0) {
         ++AdmissionNo;
         rollNo = AdmissionNo;
@@ -30,7 +36,8 @@ public:
     }
 
     // Not const, as no member function here is; in your own code, one that
-    // changes nothing is: void output() const.
+    // changes nothing is.
+    // Instead: change `void output() {` to `void output() const {`.
     void output() { std::cout << "Name is  " << name << " and RollNo is " << rollNo << std::endl; }
 };
 

@@ -1,11 +1,15 @@
-# cmake -DSETTINGS=<file> -P try_it.cmake: tries one experiment that a
-# program's comment offers, a line of the form
+# cmake -DSETTINGS=<file> -P try_it.cmake: tries one edit that a program's
+# comment offers, an experiment or a form to write instead, a line of the form
 #   // Try it: change `<code>` to `<other code>`. <what then happens>
 #   // Try it: delete `<code>`. <what then happens>
+#   // Instead: change `<code>` to `<other code>`. <why>
 # with further lines of the comment indented under it. The first sentence is
 # the edit; several are joined with "and" or commas ("change `a` to `b`, and
-# `c` to `d`"), and every one is made. What then happens is read from the
-# comment's own words, and must be what the table in tests/CMakeLists.txt
+# `c` to `d`"), and every one is made. In the new code, \n is a line break.
+#
+# A form to write instead must build warning-free as C++17 and then print and
+# end exactly as the program does. What an experiment then does is read from
+# the comment's own words, and must be what the table in tests/CMakeLists.txt
 # says:
 #   PRINTS            "prints `<text>`": exactly that on standard output (\n
 #                     in it is a newline), nothing on standard error, status 0
@@ -13,11 +17,14 @@
 #                     table's reason, and the compiler's error gives it
 #   TERMINATES        "std::terminate ends the program": the exception of the
 #                     table's type leaves main, and the runtime says so
-# The copy of the program is built in the build tree as the program is, but as
-# a reader builds it by hand: its warnings stay warnings. SETTINGS sets:
+# The copy of an experiment is built in the build tree as the program is, but
+# as a reader builds it by hand: its warnings stay warnings. SETTINGS sets:
+#   KIND      try_it or instead
 #   SOURCE    the program's source file, which is only read
-#   INDEX     which of its experiments this is, from 1
-#   COUNT     how many the table has for the program
+#   INDEX     which of its edits of this kind this is, from 1
+#   COUNT     how many there are: for try_it, the table's rows for the
+#             program; for instead, the lines that configuring found
+#   ORIGINAL  the program's own binary, which a form must match
 #   COPY      the copy to write; TARGET, the build's target for it, and FILE, its binary
 #   BUILD_DIR and CONFIG, the build and its configuration
 #   LAUNCHER  what starts a program of this build here (an emulator, or nothing)
@@ -30,10 +37,21 @@ cmake_minimum_required(VERSION 3.22)
 include(${SETTINGS})
 get_filename_component(program ${SOURCE} NAME_WE)
 
+if(KIND STREQUAL "instead")
+  set(marker "// Instead: ")
+  set(loose "^[ \t]*(//+|/[*]+|[*])[ \t]*instead[ \t]*:")
+  set(what "form to write instead")
+else()
+  set(marker "// Try it: ")
+  set(loose "^[ \t]*(//+|/[*]+|[*])[ \t]*try[ \t_-]*it([^a-z]|$)")
+  set(what "experiment")
+endif()
+string(LENGTH "${marker}" marker_length)
+
 # Says why, with the texts as they are (FATAL_ERROR would rewrap them), and fails.
 function(fail text)
-  message(NOTICE "${program}, experiment ${INDEX}: ${text}")
-  message(FATAL_ERROR "${program}, experiment ${INDEX} failed")
+  message(NOTICE "${program}, ${what} ${INDEX}: ${text}")
+  message(FATAL_ERROR "${program}, ${what} ${INDEX} failed")
 endfunction()
 
 # What each reason's error says, in the words of g++, clang and MSVC.
@@ -44,10 +62,10 @@ set(reason_pointer "pointer|->")
 
 file(READ ${SOURCE} source)
 
-# The experiments, in order: the INDEX-th is kept, with the lines under it,
-# and all are counted. A line that looks like one but is not written exactly
-# so fails, rather than go unseen. Line by line with FIND: a CMake list would
-# split a line at a semicolon.
+# The edits of this kind, in order: the INDEX-th is kept, with the lines under
+# it, and all are counted. A line that looks like one but is not written
+# exactly so fails, rather than go unseen. Line by line with FIND: a CMake
+# list would split a line at a semicolon.
 set(found 0)
 set(text "")
 set(in_experiment FALSE)
@@ -61,27 +79,31 @@ while(NOT rest STREQUAL "")
   math(EXPR end "${end} + 1")
   string(SUBSTRING "${rest}" ${end} -1 rest)
   string(TOLOWER "${line}" lower)
-  if(lower MATCHES "^[ \t]*(//+|/[*]+|[*])[ \t]*try[ \t_-]*it([^a-z]|$)")
-    if(NOT line MATCHES "^// Try it: ")
-      fail("a line offers an experiment, but not as \"// Try it: \" at the start of a line: ${line}")
+  if(lower MATCHES "${loose}")
+    string(FIND "${line}" "${marker}" at)
+    string(SUBSTRING "${line}" 0 ${at} indent)
+    if(at LESS 0 OR NOT indent MATCHES "^ *$")
+      fail("a line offers a ${what}, but not as \"${marker}\" at the start of a line: ${line}")
     endif()
     math(EXPR found "${found} + 1")
     set(in_experiment FALSE)
     if(found EQUAL INDEX)
       set(in_experiment TRUE)
-      string(SUBSTRING "${line}" 11 -1 text)
+      math(EXPR at "${at} + ${marker_length}")
+      string(SUBSTRING "${line}" ${at} -1 text)
     endif()
-  elseif(in_experiment AND line MATCHES "^//   +(.*)$")
+  elseif(in_experiment AND line MATCHES "^ *//   +(.*)$")
     string(APPEND text " ${CMAKE_MATCH_1}")
   else()
     set(in_experiment FALSE)
   endif()
 endwhile()
 if(NOT found EQUAL COUNT)
-  fail("its comment offers ${found} experiments, and the table in tests/CMakeLists.txt checks ${COUNT}")
+  fail("its comment offers ${found} of the kind ${marker}and the build made tests for ${COUNT} \
+(for Try it, the table in tests/CMakeLists.txt; for Instead, configure again)")
 endif()
 if(found EQUAL 0)
-  fail("its comment offers no experiment")
+  fail("its comment offers no ${what}")
 endif()
 
 # Each `code` becomes @ in the skeleton, and piece_<n> keeps it.
@@ -130,24 +152,35 @@ joined by \"and\" or commas: ${text}")
   endif()
 endforeach()
 
-# The program's code with its comments, of both kinds, left out. String and
-# character literals are kept whole, so that a // or /* in one stays.
-function(strip_comments variable text)
+# hide_comments(<text>): sets hidden, the text with each comment, of both
+# kinds, put aside as <hole><n><hole>, comment_<n> for each, and comments,
+# their count. String and character literals are kept whole, so that a // or
+# /* in one is no comment. No code to find holds a hole, so none is found in
+# a comment, and none changes one.
+string(ASCII 1 hole)
+function(hide_comments text)
   set(code "")
+  set(n 0)
   while(NOT text STREQUAL "")
     if(text MATCHES "^([^/\"']+)(.*)$")
       string(APPEND code "${CMAKE_MATCH_1}")
       set(text "${CMAKE_MATCH_2}")
-    elseif(text MATCHES "^//[^\n]*(.*)$")
-      set(text "${CMAKE_MATCH_1}")
+    elseif(text MATCHES "^(//[^\n]*)(.*)$")
+      math(EXPR n "${n} + 1")
+      set(comment_${n} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+      string(APPEND code "${hole}${n}${hole}")
+      set(text "${CMAKE_MATCH_2}")
     elseif(text MATCHES "^/[*]")
       string(FIND "${text}" "*/" end)
       if(end LESS 0)
         fail("a /* comment is not closed")
       endif()
       math(EXPR end "${end} + 2")
+      math(EXPR n "${n} + 1")
+      string(SUBSTRING "${text}" 0 ${end} comment)
+      set(comment_${n} "${comment}" PARENT_SCOPE)
+      string(APPEND code "${hole}${n}${hole}")
       string(SUBSTRING "${text}" ${end} -1 text)
-      string(APPEND code " ")
     elseif(text MATCHES "^(\"([^\"\\\n]|\\\\.)*\")(.*)$")
       string(APPEND code "${CMAKE_MATCH_1}")
       set(text "${CMAKE_MATCH_3}")
@@ -161,23 +194,24 @@ function(strip_comments variable text)
       fail("a literal is not closed on its line")
     endif()
   endwhile()
-  set(${variable} "${code}" PARENT_SCOPE)
+  set(hidden "${code}" PARENT_SCOPE)
+  set(comments ${n} PARENT_SCOPE)
 endfunction()
 
 # Each code to change must stand exactly once in the program's code, else the
-# experiment no longer fits the code it was written for. The comment's own
-# copy changes too, which changes nothing.
-set(changed "${source}")
+# edit no longer fits the code it was written for. The comments, the one that
+# offers the edit among them, stay as they are.
+hide_comments("${source}")
+set(changed "${hidden}")
 set(described "")
 foreach(edit RANGE 1 ${edits})
   set(find "${find_${edit}}")
-  set(put "${put_${edit}}")
+  string(REPLACE "\\n" "\n" put "${put_${edit}}")
   if(find STREQUAL "")
     fail("an edit has no code to find: ${text}")
   endif()
-  strip_comments(code "${changed}")
-  string(REPLACE "${find}" "" without_find "${code}")
-  string(LENGTH "${code}" with)
+  string(REPLACE "${find}" "" without_find "${changed}")
+  string(LENGTH "${changed}" with)
   string(LENGTH "${without_find}" without)
   string(LENGTH "${find}" length)
   math(EXPR times "(${with} - ${without}) / ${length}")
@@ -185,9 +219,51 @@ foreach(edit RANGE 1 ${edits})
     fail("stale: `${find}` stands ${times} times in the program's code, not once")
   endif()
   string(REPLACE "${find}" "${put}" changed "${changed}")
-  string(APPEND described " `${find}` -> `${put}`")
+  string(APPEND described " `${find}` -> `${put_${edit}}`")
 endforeach()
+if(comments GREATER 0)
+  foreach(n RANGE 1 ${comments})
+    string(REPLACE "${hole}${n}${hole}" "${comment_${n}}" changed "${changed}")
+  endforeach()
+endif()
 file(WRITE ${COPY} "${changed}")
+
+# run(<prefix> <file>): runs a binary as the program is run, and sets
+# <prefix>_status and, in hex, which keeps every byte (read as text, CMake
+# drops each CR), <prefix>_out and <prefix>_err; <prefix>_text holds both
+# streams as text, for a message.
+function(run prefix file)
+  execute_process(COMMAND ${LAUNCHER} ${file} RESULT_VARIABLE status OUTPUT_FILE ${COPY}.out ERROR_FILE ${COPY}.err
+                  TIMEOUT 30)
+  if(status MATCHES "timeout")
+    fail("${file} did not end within 30 s, and was killed")
+  endif()
+  file(READ ${COPY}.out out HEX)
+  file(READ ${COPY}.err err HEX)
+  file(READ ${COPY}.out out_text)
+  file(READ ${COPY}.err err_text)
+  set(${prefix}_status "${status}" PARENT_SCOPE)
+  set(${prefix}_out "${out}" PARENT_SCOPE)
+  set(${prefix}_err "${err}" PARENT_SCOPE)
+  set(${prefix}_err_text "${err_text}" PARENT_SCOPE)
+  set(${prefix}_text "standard output:\n[${out_text}]\nstandard error:\n[${err_text}]" PARENT_SCOPE)
+endfunction()
+
+if(KIND STREQUAL "instead")
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --config ${CONFIG} --target ${TARGET}
+                  RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log TIMEOUT 300)
+  if(NOT built EQUAL 0)
+    fail("it does not build warning-free as C++17:\n${log}")
+  endif()
+  run(program ${ORIGINAL})
+  run(copy ${FILE})
+  if(NOT copy_status STREQUAL program_status OR NOT copy_out STREQUAL program_out OR NOT copy_err STREQUAL program_err)
+    fail("it does not print and end as the program does: the program ended with '${program_status}', \
+and the form with '${copy_status}'\nthe program's ${program_text}\nthe form's ${copy_text}")
+  endif()
+  message(STATUS "${program}:${described} builds warning-free and prints and ends as the program does")
+  return()
+endif()
 
 # What the comment says then happens: exactly one of the three outcomes.
 set(said "")
@@ -262,17 +338,7 @@ if(NOT built EQUAL 0)
   fail("its build failed:\n${log}")
 endif()
 
-# Through files, read as hex, which keeps every byte: read as text, CMake
-# drops each CR.
-execute_process(COMMAND ${LAUNCHER} ${FILE} RESULT_VARIABLE status OUTPUT_FILE ${COPY}.out ERROR_FILE ${COPY}.err
-                TIMEOUT 30)
-file(READ ${COPY}.out out)
-file(READ ${COPY}.err err)
-file(READ ${COPY}.out out_bytes HEX)
-file(READ ${COPY}.err err_bytes HEX)
-if(status MATCHES "timeout")
-  fail("it did not end within 30 s, and was killed")
-endif()
+run(copy ${FILE})
 if(OUTCOME STREQUAL "TERMINATES")
   # std::terminate calls abort: SIGABRT on POSIX, which CMake reports as
   # "Subprocess aborted", and exit status 3 on Windows. Before it, the
@@ -285,15 +351,14 @@ if(OUTCOME STREQUAL "TERMINATES")
   endif()
   set(report "terminate called after throwing an instance of '([a-zA-Z0-9_:]*::)?${EXPECTED}'\
 |terminating (with|due to) uncaught exception of type ([a-zA-Z0-9_:]*::)?${EXPECTED}([^a-zA-Z0-9_:]|$)")
-  set(streams "standard output:\n[${out}]\nstandard error:\n[${err}]")
-  if(NOT status STREQUAL aborted)
-    fail("it ended with '${status}', not '${aborted}'\n${streams}")
+  if(NOT copy_status STREQUAL aborted)
+    fail("it ended with '${copy_status}', not '${aborted}'\n${copy_text}")
   endif()
-  if(NOT out_bytes STREQUAL "")
-    fail("it wrote to standard output\n${streams}")
+  if(NOT copy_out STREQUAL "")
+    fail("it wrote to standard output\n${copy_text}")
   endif()
-  if(NOT MSVC AND NOT err MATCHES "${report}")
-    fail("it aborted, but the runtime did not report an uncaught ${EXPECTED} on standard error\n${streams}")
+  if(NOT MSVC AND NOT copy_err_text MATCHES "${report}")
+    fail("it aborted, but the runtime did not report an uncaught ${EXPECTED} on standard error\n${copy_text}")
   endif()
   message(STATUS "${program}:${described} lets ${EXPECTED} leave main, and std::terminate ends it, as the comment says")
 elseif(OUTCOME STREQUAL "PRINTS")
@@ -303,15 +368,15 @@ elseif(OUTCOME STREQUAL "PRINTS")
     string(REPLACE "\n" "\r\n" expected "${expected}")
   endif()
   string(HEX "${expected}" expected_bytes)
-  set(streams "standard output:\n[${out}]\nexpected:\n[${expected}]\nstandard error:\n[${err}]\n\
-(in hex) standard output ${out_bytes}, expected ${expected_bytes}")
-  if(NOT status STREQUAL "0")
-    fail("it ended with '${status}', not 0\n${streams}")
+  set(streams "${copy_text}\nexpected standard output:\n[${expected}]\n\
+(in hex) standard output ${copy_out}, expected ${expected_bytes}")
+  if(NOT copy_status STREQUAL "0")
+    fail("it ended with '${copy_status}', not 0\n${streams}")
   endif()
-  if(NOT out_bytes STREQUAL expected_bytes)
+  if(NOT copy_out STREQUAL expected_bytes)
     fail("it did not print exactly what the comment says\n${streams}")
   endif()
-  if(NOT err_bytes STREQUAL "")
+  if(NOT copy_err STREQUAL "")
     fail("it wrote to standard error\n${streams}")
   endif()
   message(STATUS "${program}:${described} prints what the comment says")
