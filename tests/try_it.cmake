@@ -35,6 +35,10 @@
 #             pointer); for TERMINATES, the exception's type
 cmake_minimum_required(VERSION 3.22)
 include(${SETTINGS})
+# tests/edit_fault.cmake tries the edit on a copy of the source with a fault in it.
+if(DEFINED SOURCE_WITH_FAULT)
+  set(SOURCE ${SOURCE_WITH_FAULT})
+endif()
 get_filename_component(program ${SOURCE} NAME_WE)
 
 if(KIND STREQUAL "instead")
