@@ -56,6 +56,14 @@ step_docs() {
     [ -n "$first" ] || { echo "README.md has no install line"; exit 1; }
     [ "$first" = "$base" ] || { echo "README's required line installs '$first'; the base group is '$base'"; exit 1; }
     echo "README's required line: $first"
+    # Commands a reader copies work where the reader stands: ctest from the
+    # root finds tests only through a preset or a test directory, and wine's
+    # own messages would mix into a program's standard error.
+    local bad
+    bad=$(grep -Hn -E '(^|[`$ ])ctest( |$)' *.md | grep -v -e '--preset' -e '--test-dir' || true)
+    [ -z "$bad" ] || { echo "a ctest command with neither --preset nor --test-dir:"; echo "$bad"; exit 1; }
+    bad=$(grep -Hn -E 'wine64? ' *.md | grep -E '\.exe' | grep -v 'WINEDEBUG=-all' || true)
+    [ -z "$bad" ] || { echo "a wine command without WINEDEBUG=-all:"; echo "$bad"; exit 1; }
     local installs
     installs=$(grep -l 'apt-get install' .ci/run .ci/*.sh .ci/steps/*.sh | tr '\n' ' ')
     [ "$installs" = ".ci/steps/setup.sh " ] || { echo "apt-get install outside the packages step: $installs"; exit 1; }
