@@ -198,18 +198,28 @@ Outcome runProgram(const RunRequest &request) {
     for (const std::string &word : command) {
         commandLine += (commandLine.empty() ? "" : " ") + quoted(word);
     }
+    // Under wine, a child that dies while wine itself sets it up (its loader
+    // now and then fails to reserve the child's memory) makes CreateProcess
+    // fail with ERROR_INTERNAL_ERROR. Windows gives that for no ordinary
+    // failure to start a program, so such a start is tried three times in all.
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(command[0].c_str(),
-                        &commandLine[0],
-                        nullptr,
-                        nullptr,
-                        TRUE,
-                        0,
-                        nullptr,
-                        nullptr,
-                        &startup,
-                        &process)) {
-        ADD_FAILURE() << startCall() << " failed for " << command[0] << ": " << GetLastError();
+    DWORD error = ERROR_INTERNAL_ERROR;
+    for (int attempt = 0; attempt < 3 && error == ERROR_INTERNAL_ERROR; ++attempt) {
+        error = CreateProcessA(command[0].c_str(),
+                               &commandLine[0],
+                               nullptr,
+                               nullptr,
+                               TRUE,
+                               0,
+                               nullptr,
+                               nullptr,
+                               &startup,
+                               &process)
+                    ? ERROR_SUCCESS
+                    : GetLastError();
+    }
+    if (error != ERROR_SUCCESS) {
+        ADD_FAILURE() << startCall() << " failed for " << command[0] << ": " << error;
         return {};
     }
     Handle thread, child;
