@@ -65,8 +65,8 @@ public:
 
 int main() {
     // In your own code, let std::unique_ptr<Shape> own each shape, so that it
-    // is deleted once; it needs C++14 and <memory>, and Shape's virtual
-    // destructor.
+    // is deleted once, through Shape's virtual destructor; std::make_unique
+    // needs C++14 and <memory>.
     // Instead: change `#include <iostream>` to `#include <iostream>\n#include <memory>`,
     //   `virtual float area() = 0;` to `virtual ~Shape() = default; virtual float area() = 0;`,
     //   `Shape *shape = new Rectangle(10.0f, 5.0f);` to
