@@ -231,6 +231,8 @@ if(comments GREATER 0)
   endforeach()
 endif()
 file(WRITE ${COPY} "${changed}")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --config ${CONFIG} --target ${TARGET}
+                RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log TIMEOUT 300)
 
 # run(<prefix> <file>): runs a binary as the program is run, and sets
 # <prefix>_status and, in hex, which keeps every byte (read as text, CMake
@@ -254,8 +256,6 @@ function(run prefix file)
 endfunction()
 
 if(KIND STREQUAL "instead")
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --config ${CONFIG} --target ${TARGET}
-                  RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log TIMEOUT 300)
   if(NOT built EQUAL 0)
     fail("it does not build warning-free as C++17:\n${log}")
   endif()
@@ -299,8 +299,6 @@ if(NOT said STREQUAL OUTCOME)
   fail("the comment says ${said}, and the table in tests/CMakeLists.txt says ${OUTCOME}: ${text}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --config ${CONFIG} --target ${TARGET}
-                RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log TIMEOUT 300)
 get_filename_component(copy_name ${COPY} NAME)
 if(OUTCOME STREQUAL "DOES_NOT_COMPILE")
   if(NOT DEFINED reason_${EXPECTED})
