@@ -11,7 +11,7 @@ step_closed() {
     need_build test
     # A test process may start so, from a script, a service or an IDE; the
     # programs must still be run with exactly the streams each case sets up.
-    local output_test=build/test/tests/program_output_test all_passed closed status count ignored
+    local output_test=build/test/tests/output/program_output_test all_passed closed status count ignored
     all_passed=$("$output_test" | passed)
     number "tests passed by $output_test" "$all_passed"
     [ "$all_passed" -gt 0 ] || { echo "$output_test passed no test"; exit 1; }

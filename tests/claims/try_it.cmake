@@ -9,7 +9,7 @@
 #
 # A form to write instead must build warning-free as C++17 and then print and
 # end exactly as the program does. What an experiment then does is read from
-# the comment's own words, and must be what the table in tests/CMakeLists.txt
+# the comment's own words, and must be what the table in tests/claims/CMakeLists.txt
 # says:
 #   PRINTS            "prints `<text>`": exactly that on standard output (\n
 #                     in it is a newline), nothing on standard error, status 0
@@ -35,7 +35,7 @@
 #             pointer); for TERMINATES, the exception's type
 cmake_minimum_required(VERSION 3.22)
 include(${SETTINGS})
-# tests/edit_fault.cmake tries the edit on a copy of the source with a fault in it.
+# tests/claims/edit_fault.cmake tries the edit on a copy of the source with a fault in it.
 if(DEFINED SOURCE_WITH_FAULT)
   set(SOURCE ${SOURCE_WITH_FAULT})
 endif()
@@ -104,7 +104,7 @@ while(NOT rest STREQUAL "")
 endwhile()
 if(NOT found EQUAL COUNT)
   fail("its comment offers ${found} of the kind ${marker}and the build made tests for ${COUNT} \
-(for Try it, the table in tests/CMakeLists.txt; for Instead, configure again)")
+(for Try it, the table in tests/claims/CMakeLists.txt; for Instead, configure again)")
 endif()
 if(found EQUAL 0)
   fail("its comment offers no ${what}")
@@ -296,7 +296,7 @@ if(NOT said_count EQUAL 1)
 \"It does not compile: why\" or \"std::terminate ends the program\", and it says ${said_count}: ${text}")
 endif()
 if(NOT said STREQUAL OUTCOME)
-  fail("the comment says ${said}, and the table in tests/CMakeLists.txt says ${OUTCOME}: ${text}")
+  fail("the comment says ${said}, and the table in tests/claims/CMakeLists.txt says ${OUTCOME}: ${text}")
 endif()
 
 get_filename_component(copy_name ${COPY} NAME)

@@ -1,7 +1,7 @@
 // Starts a program with the standard streams that a test asks for, and tells
 // how its run ended. This interface and run_program.cpp are the same on every
 // system; what starts a process is in one file for each, run_program_posix.cpp
-// or run_program_windows.cpp, which tests/CMakeLists.txt chooses.
+// or run_program_windows.cpp, which tests/output/CMakeLists.txt chooses.
 #ifndef RUN_PROGRAM_H
 #define RUN_PROGRAM_H
 

@@ -1,5 +1,5 @@
 # cmake -DFAULT=<file> -DSETTINGS=<file> -P edit_fault.cmake: proves that
-# tests/try_it.cmake catches one fault. FAULT sets PROGRAM_SOURCE, FIND,
+# tests/claims/try_it.cmake catches one fault. FAULT sets PROGRAM_SOURCE, FIND,
 # REPLACE and CAUGHT: the fault is planted by replacing FIND with REPLACE in a
 # copy of the program's source, and the edit that SETTINGS names is then tried
 # on that copy. It must fail, and say CAUGHT (a regular expression).

@@ -12,7 +12,7 @@
 #include <vector>
 
 #define main bounded_stack_main
-#include "../bounded_stack/bounded_stack.cpp"
+#include "../../bounded_stack/bounded_stack.cpp"
 #undef main
 
 static_assert(std::is_base_of<std::exception, StackOverflow>::value, "");

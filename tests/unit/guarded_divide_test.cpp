@@ -6,7 +6,7 @@
 #include <iostream>
 
 #define main guarded_divide_main
-#include "../guarded_divide/guarded_divide.cpp"
+#include "../../guarded_divide/guarded_divide.cpp"
 #undef main
 
 namespace {

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #define main shape_areas_main
-#include "../shape_areas/shape_areas.cpp"
+#include "../../shape_areas/shape_areas.cpp"
 #undef main
 
 static_assert(std::is_abstract<Shape>::value, "no Shape of its own can be made");
