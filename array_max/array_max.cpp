@@ -1,13 +1,24 @@
 // The largest element of a fixed array, found with a running maximum that
 // starts at the first element. The range-for visits all eight elements, the
-// first one again too: the array's own extent is the loop's only bound. It
-// prints `70`, with no newline, so a shell prompt comes right after it.
+// first one again too: the array's own extent is the loop's only bound. No
+// newline follows the number, so a shell prompt comes right after it.
+//
+//   $ ./a.out
+//   70 (no-eol)
 //
 // Try it: change `{7, 8, 4, 6, 45, 10, 15, 70}` to `{-7, -8, -4, -6, -45, -10, -15, -70}`.
-//   It prints `-4`: the comparison is signed, and the running maximum starts
-//   at an element, not at 0.
-// Try it: change `largest <= number` to `largest >= number`. It prints `4`, the
-//   smallest element: only the comparison makes it a maximum.
+// The comparison is signed, and the running maximum starts at an element,
+// not at 0:
+//
+//   $ ./a.out
+//   -4 (no-eol)
+//
+// Try it: change `largest <= number` to `largest >= number`.
+// Only the comparison makes it a maximum; turned round, it finds the
+// smallest element:
+//
+//   $ ./a.out
+//   4 (no-eol)
 
 #include <iostream>
 

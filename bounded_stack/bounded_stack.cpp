@@ -1,16 +1,23 @@
 // A stack of ints with a fixed capacity that reports its two limits only by
 // throwing exceptions of its own types. Each limit is one comparison on top,
 // in push and in pop. main's sixth push overflows the stack, so its pop and
-// write never run: it prints nothing on standard output, writes
-// `bounded_stack: stack overflow\n` to standard error, and ends with exit
-// status 1.
+// write never run: main catches the overflow, says so and fails.
+//
+//   $ ./a.out 2>/dev/null
+//   [1]
+//   $ ./a.out >/dev/null
+//   bounded_stack: stack overflow
+//   [1]
 //
 // Try it: change `catch (const StackOverflow &)` to `catch (const std::exception &)`.
-//   The private base keeps that handler from matching too, so the overflow
-//   leaves main, and std::terminate ends the program (on Linux the shell says
-//   Aborted).
-// Try it: change `Stack stack(5);` to `Stack stack(6);`. The sixth push now
-//   fits, so the pop runs: the program prints `5` and ends with status 0.
+// The private base keeps that handler from matching too:
+// `StackOverflow` leaves main, and std::terminate ends it.
+//
+// Try it: change `Stack stack(5);` to `Stack stack(6);`.
+// The sixth push now fits, so the pop runs:
+//
+//   $ ./a.out
+//   5 (no-eol)
 
 #include <cstddef>
 #include <cstdlib>
@@ -22,28 +29,37 @@
 // The base is private, so a handler for std::exception does not catch these:
 // only a handler that names the class itself does. That is the lesson, not a
 // pattern for your own code, where every handler for the standard base should
-// catch it.
-// Instead: change `#include <new>` to `#include <new>\n#include <stdexcept>`,
-//   `class StackOverflow : private std::exception {};` to
-//   `class StackOverflow : public std::runtime_error { using runtime_error::runtime_error; };`,
-//   `class StackUnderflow : private std::exception {};` to
-//   `class StackUnderflow : public std::runtime_error { using runtime_error::runtime_error; };`,
-//   `throw StackOverflow();` to `throw StackOverflow("stack overflow");`, and
-//   `throw StackUnderflow();` to `throw StackUnderflow("stack underflow");`. The
-//   base is public, its constructors are inherited, and what() says what went
-//   wrong.
+// catch it, and what() should say what went wrong.
+//
+// Instead:
+//
+//     #include <stdexcept>
+//     class StackOverflow : public std::runtime_error { using runtime_error::runtime_error; };
+//     class StackUnderflow : public std::runtime_error { using runtime_error::runtime_error; };
+//     throw StackOverflow("stack overflow");
+//     throw StackUnderflow("stack underflow");
+//
+// With it, change `catch (const StackOverflow &)` to `catch (const std::exception &)`:
+//
+//   $ ./a.out 2>/dev/null
+//   [1]
+//   $ ./a.out >/dev/null
+//   bounded_stack: stack overflow
+//   [1]
 class StackOverflow : private std::exception {};
 class StackUnderflow : private std::exception {};
 
 // The raw pointer shows the storage and its limits; in your own code a
 // std::vector<int> owns it for you, and needs no destructor.
-// Instead: change `#include <new>` to `#include <new>\n#include <vector>`,
-//   `int *items;` to `std::vector<int> items;`, `items(nullptr)` to `items()`,
-//   `items = static_cast<int *>(::operator new[](static_cast<std::size_t>(capacity) * sizeof(int)));`
-//   to `items.resize(static_cast<std::size_t>(capacity));`, `items[top] = value;` to
-//   `items[static_cast<std::size_t>(top)] = value;`, and `int value = items[top];` to
-//   `int value = items[static_cast<std::size_t>(top)];`, and delete
-//   `~Stack() { ::operator delete[](items); }`.
+//
+// Instead:
+//
+//     #include <vector>
+//     std::vector<int> items;
+//     explicit Stack(int size) : items(), top(-1), capacity(size) {
+//     items.resize(static_cast<std::size_t>(capacity));
+//     items[static_cast<std::size_t>(top)] = value;
+//     int value = items[static_cast<std::size_t>(top)];
 class Stack {
     int *items;
     int top;
@@ -51,17 +67,13 @@ class Stack {
 
 public:
     explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
-        // Not needed for the lesson: it makes a bad length the same on every
-        // target. No array may be larger than PTRDIFF_MAX bytes (on a 32-bit
-        // target, 536,870,911 ints at most), and this check alone decides one.
+        // Not needed for the lesson: a bad length is the same on every target.
         if (capacity < 0 ||
             static_cast<std::size_t>(capacity) >
                 static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(int)) {
             throw std::bad_array_new_length();
         }
-        // Not new int[n]: a new-expression may add a length limit of its own
-        // (g++ for 32-bit ARM rejects 536,870,911). The array allocation
-        // function takes the size in bytes and has none.
+        // Not new int[n], whose length limit differs between compilers.
         items = static_cast<int *>(::operator new[](static_cast<std::size_t>(capacity) * sizeof(int)));
     }
 

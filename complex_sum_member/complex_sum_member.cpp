@@ -1,12 +1,16 @@
 // Complex numbers with int parts, added by an operator+ that is a member of
 // Complex: first + second calls first's operator+ with second as its
-// argument. display writes no space after "is", so it prints
-// `The no. is20 + 60i\n`.
+// argument. display writes no space after "is".
+//
+//   $ ./a.out
+//   The no. is20 + 60i
 //
 // Try it: change `sum = first + second;` to `sum = first.operator+(second);`.
-//   It prints `The no. is20 + 60i\n`, the same as before: with a member
-//   operator+, first + second is a call of first's operator+ with second as
-//   its argument.
+// With a member operator+, first + second is a call of first's operator+
+// with second as its argument, so nothing changes:
+//
+//   $ ./a.out
+//   The no. is20 + 60i
 
 #include <iostream>
 
@@ -18,6 +22,14 @@ int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
 
+// Neither operator+ nor display is const: no member function here is, to
+// keep the example plain. In your own code, every one that changes nothing
+// is.
+//
+// Instead:
+//
+//     Complex operator+(Complex other) const {
+//     void display() const { std::cout << "The no. is" << real << " + " << imaginary << "i" << std::endl; }
 class Complex {
     int real;
     int imaginary;
@@ -26,10 +38,6 @@ public:
     Complex(int newReal, int newImaginary) : real(newReal), imaginary(newImaginary) {}
 
     // A member: the left operand is the object itself, the right one a copy.
-    // Neither this nor display is const, as no member function here is; in
-    // your own code, one that changes nothing is.
-    // Instead: change `Complex operator+(Complex other) {` to `Complex operator+(Complex other) const {`,
-    //   and `void display() {` to `void display() const {`.
     Complex operator+(Complex other) {
         Complex result(0, 0);
         result.real = wrappingAdd(real, other.real);

@@ -1,10 +1,14 @@
 // Complex numbers with int parts, added by an operator+ that is not a member
 // but a free function, declared in the class as its friend and defined after
-// it. It prints `The no. is 20 + 60i\n`.
+// it.
+//
+//   $ ./a.out
+//   The no. is 20 + 60i
 //
 // Try it: delete `friend Complex operator+(Complex left, Complex right);`.
-//   It does not compile: operator+ is then no friend of Complex, so the
-//   private real and imaginary parts are out of its reach.
+// operator+ is then no friend of Complex, so the private real and imaginary
+// parts are out of its reach:
+// Does not compile at `left.real`: the member is private.
 
 #include <iostream>
 
@@ -16,6 +20,12 @@ int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
 
+// display is not const: no member function here is, to keep the example
+// plain. In your own code, every one that changes nothing is.
+//
+// Instead:
+//
+//     void display() const { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
 class Complex {
     int real;
     int imaginary;
@@ -23,9 +33,6 @@ class Complex {
 public:
     Complex(int newReal, int newImaginary) : real(newReal), imaginary(newImaginary) {}
 
-    // Not const, as no member function here is; in your own code, one that
-    // changes nothing is.
-    // Instead: change `void display() {` to `void display() const {`.
     void display() { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
 
     // Not a member: a friend, so that it can reach the parts of its operands.

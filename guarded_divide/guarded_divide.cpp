@@ -1,11 +1,17 @@
 // Divide throws the plain int 404 on a zero divisor, and main catches it by
 // value with catch (int). The write of the quotient sits inside the try with
 // the call: had the call thrown, the write would never start, and only the
-// handler's message would be written. It prints `2`, with no newline.
+// handler's message would be written. No newline follows.
 //
-// Try it: change `Divide(4, 2)` to `Divide(4, 0)`. Divide throws 404, so the
-//   write never starts, and the handler prints `Can't divide by 0 error 404`;
-//   the program still ends with status 0.
+//   $ ./a.out
+//   2 (no-eol)
+//
+// Try it: change `Divide(4, 2)` to `Divide(4, 0)`.
+// Divide throws 404, so the write never starts, and the handler runs; then
+// main goes on to its normal end:
+//
+//   $ ./a.out
+//   Can't divide by 0 error 404 (no-eol)
 
 #include <climits>
 #include <iostream>
@@ -13,17 +19,24 @@
 // It throws a plain int: any value can be thrown, and caught by its type.
 // In your own code, throw a type that says what went wrong, and catch it by
 // const reference.
-// Instead: change `#include <climits>` to `#include <climits>\n#include <stdexcept>`,
-//   `throw 404;` to `throw std::domain_error("division by zero");`,
-//   `catch (int error)` to `catch (const std::domain_error &error)`, and
-//   `<< "Can't divide by 0 error " << error;` to `<< "Can't divide: " << error.what();`.
+//
+// Instead:
+//
+//     #include <stdexcept>
+//         throw std::domain_error("division by zero");
+//     } catch (const std::domain_error &error) {
+//         std::cout << "Can't divide: " << error.what();
+//
+// With it, change `Divide(4, 2)` to `Divide(4, 0)`:
+//
+//   $ ./a.out
+//   Can't divide: division by zero (no-eol)
 int Divide(int dividend, int divisor) {
     if (divisor == 0) {
         throw 404;
     }
-    // Not needed for the lesson: the one quotient that does not fit in an int,
-    // so dividing is undefined behaviour (x86-64 traps on it; aarch64 gives
-    // INT_MIN and goes on). It gets the two's-complement wrap instead.
+    // Not needed for the lesson: the one quotient that does not fit in an int
+    // wraps, rather than be undefined.
     if (dividend == INT_MIN && divisor == -1) {
         return INT_MIN;
     }

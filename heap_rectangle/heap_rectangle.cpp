@@ -1,13 +1,21 @@
 // A plain Rectangle made with new and used only through a pointer: its public
 // sides are set with -> and both operations are called with it. Perimeter is
 // declared in the class and defined after it. No end of line is written, so
-// the area and perimeter run together: it prints `5030`, with no newline. The
-// rectangle is never deleted: it lives until the program ends.
+// the area and perimeter run together. The rectangle is never deleted: it
+// lives until the program ends.
 //
-// Try it: change `rectangle->length = 10;` to `(*rectangle).length = 10;`. It
-//   prints `5030`, the same as before: p->m is (*p).m.
+//   $ ./a.out
+//   5030 (no-eol)
+//
+// Try it: change `rectangle->length = 10;` to `(*rectangle).length = 10;`.
+// p->m is (*p).m, so nothing changes:
+//
+//   $ ./a.out
+//   5030 (no-eol)
+//
 // Try it: change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`.
-//   It does not compile: rectangle is a pointer to a Rectangle, not one.
+// rectangle is a pointer to a Rectangle, not one:
+// Does not compile at `rectangle.area()`: it is a pointer, not an object.
 
 #include <iostream>
 
@@ -24,10 +32,15 @@ public:
     int length;
     int breadth;
 
-    // Not const, as no member function here is; in your own code, one that
-    // changes nothing is, where it is declared and where it is defined.
-    // Instead: change `int area() {` to `int area() const {`, `int Perimeter();` to
-    //   `int Perimeter() const;`, and `int Rectangle::Perimeter() {` to `int Rectangle::Perimeter() const {`.
+    // Not const: no member function here is, to keep the example plain. In
+    // your own code, every one that changes nothing is, where it is declared
+    // and where it is defined.
+    //
+    // Instead:
+    //
+    //     int area() const { return multiply(length, breadth); }
+    //     int Perimeter() const;
+    //     int Rectangle::Perimeter() const { return multiply(add(length, breadth), 2); }
     int area() { return multiply(length, breadth); }
     int Perimeter();
 };
@@ -35,11 +48,16 @@ public:
 int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
 
 int main() {
-    // Value-initialised, so both sides start at 0. In your own code, make it
-    // on the stack (Rectangle rectangle{};) or let std::unique_ptr own it, so
-    // that it is deleted; std::make_unique needs C++14 and <memory>.
-    // Instead: change `#include <iostream>` to `#include <iostream>\n#include <memory>`, and
-    //   `Rectangle *rectangle = new Rectangle();` to `auto rectangle = std::make_unique<Rectangle>();`.
+    // Value-initialised, so both sides start at 0. In your own code, let a
+    // std::unique_ptr own it, so that it is deleted.
+    //
+    // Instead (C++14, for `std::make_unique`):
+    //
+    //     #include <memory>
+    //     auto rectangle = std::make_unique<Rectangle>();
+    //
+    // With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:
+    // Does not compile at `rectangle.area()`: the class has no such member.
     Rectangle *rectangle = new Rectangle();
     rectangle->length = 10;
     rectangle->breadth = 5;

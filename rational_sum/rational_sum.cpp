@@ -1,17 +1,24 @@
 // A fraction type with two overloaded operators: operator+ is a member,
 // operator<< a free function. operator<< returns the stream it was given,
 // which is what lets main write its sentence in one chain. Every value it
-// writes ends with a space, so two spaces come before "and" and "is": it
-// prints `The sum of 1/2  and 3/4  is 10/8 `, ending with a space and no
-// newline.
+// writes ends with a space, so two spaces come before "and" and "is", and one
+// ends the sentence, with no newline after it.
 //
-// Try it: change `<< sum;` to `<< first + second;`. It does not compile:
-//   operator<< takes a non-const Rational&, which cannot bind the temporary
-//   that first + second makes. g++ lists every operator<< it tried first; the
-//   words to look for are "cannot bind non-const lvalue reference" (g++) and
-//   "expects an lvalue" (clang).
-// Try it: change `Rational second(3, 4);` to `Rational second(2, 4);`. It prints
-//   `The sum of 1/2  and 2/4  is 8/8 `: the sum is never reduced.
+//   $ ./a.out
+//   The sum of 1/2  and 3/4  is 10/8  (no-eol)
+//
+// Try it: change `<< sum;` to `<< first + second;`.
+// operator<< takes a non-const Rational&, which cannot bind the temporary
+// that first + second makes. g++ lists every operator<< it tried first; the
+// words to look for are "cannot bind non-const lvalue reference" (g++) and
+// "expects an lvalue" (clang).
+// Does not compile at `<< first + second;`: a temporary cannot bind a non-const reference.
+//
+// Try it: change `Rational second(3, 4);` to `Rational second(2, 4);`.
+// The sum is never reduced:
+//
+//   $ ./a.out
+//   The sum of 1/2  and 2/4  is 8/8  (no-eol)
 
 #include <iostream>
 
@@ -30,9 +37,13 @@ public:
 
     Rational(int newNumerator, int newDenominator) : numerator(newNumerator), denominator(newDenominator) {}
 
-    // The sum is left unreduced: 1/2 + 3/4 is 10/8. Not const, as no member
-    // function here is; in your own code, one that changes nothing is.
-    // Instead: change `Rational operator+(Rational other) {` to `Rational operator+(Rational other) const {`.
+    // The sum is left unreduced: 1/2 + 3/4 is 10/8. No member function here is
+    // const, to keep the example plain; in your own code, every one that
+    // changes nothing is.
+    //
+    // Instead:
+    //
+    //     Rational operator+(Rational other) const {
     Rational operator+(Rational other) {
         Rational result(0, 0);
         result.numerator =
@@ -44,9 +55,15 @@ public:
 
 // Not for your own code: value is a non-const reference, so a temporary such
 // as first + second cannot be written with it.
-// Instead: change `std::ostream &operator<<(std::ostream &out, Rational &value) {` to
-//   `std::ostream &operator<<(std::ostream &out, const Rational &value) {`. Then
-//   std::cout << first + second compiles too.
+//
+// Instead:
+//
+//     std::ostream &operator<<(std::ostream &out, const Rational &value) {
+//
+// With it, change `<< sum;` to `<< first + second;`:
+//
+//   $ ./a.out
+//   The sum of 1/2  and 3/4  is 10/8  (no-eol)
 std::ostream &operator<<(std::ostream &out, Rational &value) {
     out << value.numerator << "/" << value.denominator << " ";
     return out;

@@ -24,18 +24,11 @@ struct Expected {
 // Names the row in test output instead of dumping its bytes.
 void PrintTo(const Expected &expected, std::ostream *os) { *os << expected.name; }
 
-// Texts are exact: a program's output ends with a newline only where one is shown.
-const Expected programs[] = {
-    {"bounded_stack", "", "bounded_stack: stack overflow\n", 1},
-    {"shape_areas", "50\n30\n314.159\n62.8319\n", "", 0},
-    {"rational_sum", "The sum of 1/2  and 3/4  is 10/8 ", "", 0},
-    {"complex_sum_nonmember", "The no. is 20 + 60i\n", "", 0},
-    {"complex_sum_member", "The no. is20 + 60i\n", "", 0},
-    {"roll_numbers", "Name is  Zorvek and RollNo is 1\nName is  Plimat and RollNo is 2\n", "", 0},
-    {"guarded_divide", "2", "", 0},
-    {"heap_rectangle", "5030", "", 0},
-    {"array_max", "70", "", 0},
-};
+// Texts are exact: a program's output ends with a newline only where one is
+// shown. PROGRAM_TEXTS is made from each program's opening transcript.
+#include "program_texts.h"
+
+const Expected programs[] = PROGRAM_TEXTS;
 
 // Every program the build makes, with its file and the exit status that its
 // add_program line gives it.
