@@ -99,6 +99,10 @@ plant(claims.reader.a_form_that_nothing_makes heap_rectangle reader "tests/claim
   forms "heap_rectangle 2 change `#include" "heap_rectangle 3 change `#include"
   forms "heap_rectangle 2 change `Rectangle" "heap_rectangle 3 change `Rectangle")
 
+# README.md's tables are the comments' claims, not a second copy of them.
+plant(claims.readme.fault.a_changed_output array_max readme "is not as tests/claims/readme.cmake writes it"
+  readme "| `70` (no newline) |" "| `71` (no newline) |")
+
 # The checks: each outcome is what a real build and run give.
 plant(array_max.comment.fault.a_false_status array_max comment "does not do what its transcript shows"
   source "//   70 (no-eol)" "//   70 (no-eol)\n//   [1]")
