@@ -142,15 +142,16 @@ endfunction()
 # <prefix>_line is empty when there is none. A warning made an error is no
 # error of the code.
 function(first_error prefix log name)
-  string(REPLACE ";" "," log "${log}")
   string(REPLACE "\r" "" log "${log}")
-  string(REPLACE "\n" ";" lines "${log}")
+  claims_lines(lines "${log}\n")
   string(REPLACE "." "\\." name "${name}")
   set(diagnostic "^ *(.*):([0-9]+):[0-9]+: (fatal error|error|warning|note): (.*)$")
   set(msvc_diagnostic "^ *(.*)\\(([0-9]+)(,[0-9]+)?\\) ?: (fatal error|error|warning|note|message) ?(C[0-9]+)? ?: (.*)$")
   set(found "")
   set(words "")
   foreach(line IN LISTS lines)
+    claims_unlist(line)
+    # MSBuild ends each line with the project it builds.
     string(REGEX REPLACE " \\[[^]]*\\]$" "" line "${line}")
     if(line MATCHES "${diagnostic}")
       set(file "${CMAKE_MATCH_1}")
