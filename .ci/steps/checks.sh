@@ -90,3 +90,19 @@ step_cost() {
         fi
     done
 }
+
+ci_step cram "cram3 runs every transcript of the programs' comments, each on its one-file build"
+step_cram() {
+    # A second look at what a reader's terminal shows; the tests are the proof.
+    local dir=build/cram count ran
+    cmake -DOUT="$dir" -P tests/claims/cram.cmake | tee build/cram.log
+    count=$(sed -n 's/^-- \([0-9]*\) cram tests in .*/\1/p' build/cram.log)
+    number "cram tests written" "$count"
+    [ "$count" -gt 0 ] || { echo "no cram test was written"; exit 1; }
+    # A pinned shell, and no core files from a run that aborts.
+    ulimit -c 0
+    cram3 --shell=/bin/sh "$dir" | tee build/cram.out
+    ran=$(sed -n 's/^# Ran \([0-9]*\) tests, 0 skipped, 0 failed\.$/\1/p' build/cram.out)
+    number "cram tests that passed" "$ran"
+    [ "$ran" = "$count" ] || { echo "cram passed $ran of the $count tests"; exit 1; }
+}
