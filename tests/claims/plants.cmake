@@ -84,7 +84,7 @@ plant(claims.reader.a_lower_case_form_marker rational_sum reader "not written as
 plant(array_max.try_it.1.fault.a_line_in_another_form array_max reader "not written as its marker"
   source "#include <iostream>" "// try it:change `70` to `71`. It prints `71`.\n#include <iostream>")
 plant(array_max.try_it.2.fault.an_edit_left_out array_max reader "is one edit"
-  source "to `largest >= number`." "to `largest >= number`, and `int largest = numbers[0];` to `int largest = 0;`.")
+  source "to `largest >= number`." "to `largest >= number`, and `numbers[0];` to `0;`.")
 plant(array_max.try_it.2.fault.code_in_a_block_comment array_max reader "never after code or in /[*] [*]/"
   source "// Try it: change `largest <= number` to `largest >= number`.\n"
   "// Try it: change `largest < number` to `largest >= number`.\n" source "int main() {" "/* largest < number */\nint main() {")
@@ -93,6 +93,8 @@ plant(claims.reader.code_only_in_a_comment array_max reader "stale: `largest < n
   "// Try it: change `largest < number` to `largest >= number`.\n" source "int main() {" "// largest < number\nint main() {")
 plant(claims.reader.a_transcript_line_with_re array_max reader "literal, with no [(]re[)]"
   source "//   70 (no-eol)" "//   7. (re)")
+plant(claims.reader.a_line_that_clang_format_rewraps roll_numbers reader "longer than clang-format's 110 columns"
+  source "// which is defined once, outside the class." "// which is defined once, outside the class, in the one place where its storage is, at file scope.")
 plant(claims.reader.a_status_in_prose_indent array_max reader "a blank line comes between"
   source "//   70 (no-eol)" "//   70 (no-eol)\n// [1]")
 plant(claims.reader.a_form_shown_but_not_made rational_sum reader "shows other lines than it makes"
