@@ -29,7 +29,8 @@
 // The base is private, so a handler for std::exception does not catch these:
 // only a handler that names the class itself does. That is the lesson, not a
 // pattern for your own code, where every handler for the standard base should
-// catch it, and what() should say what went wrong.
+// catch it, and what() should say what went wrong. With a public base, the
+// first experiment's handler catches the overflow, as main's own does.
 //
 // Instead:
 //
