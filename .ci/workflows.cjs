@@ -30,7 +30,7 @@ function problem(text) {
     problems.add(text);
 }
 
-// ---- GitHub's expressions: the part that an if: of these workflows uses.
+// ---- GitHub's expressions: as much as an if: of these workflows uses.
 
 function tokenize(text) {
     const tokens = [];
