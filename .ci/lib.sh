@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers that the steps share; sourced by .ci/run, with the working directory
 # at the repository's root.
 
@@ -59,10 +60,13 @@ ends_as() {
 }
 
 # The steps, in the order of a full run; each group file adds its own with
-# ci_step <name> <what it checks>, and defines step_<name>.
+# ci_step <name> <package groups> <what it checks>, and defines step_<name>.
+# The groups are those of .ci/packages.txt that the step needs; .ci/run
+# installs what the machine lacks of them before it runs the step.
 steps=()
-declare -A step_what=()
+declare -A step_what=() step_groups=()
 ci_step() {
     steps+=("$1")
-    step_what[$1]=$2
+    step_groups[$1]=$2
+    step_what[$1]=$3
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Steps that read the code: the static analysers and the layout check.
 
 # sources: sets sources, each program's one file.
@@ -10,7 +11,7 @@ program_sources() {
     done
 }
 
-ci_step tidy "clang-tidy, the release's own and clang-tidy 19, which must agree and find nothing"
+ci_step tidy "base tidy" "clang-tidy, the release's own and clang-tidy 19, which must agree and find nothing"
 step_tidy() {
     # .clang-tidy names its checks, so a newer clang-tidy runs no check that
     # the older one lacks.
@@ -24,7 +25,7 @@ step_tidy() {
     done
 }
 
-ci_step cppcheck "cppcheck, which must find nothing"
+ci_step cppcheck "base cppcheck" "cppcheck, which must find nothing"
 step_cppcheck() {
     program_sources
     local source
@@ -34,7 +35,7 @@ step_cppcheck() {
     done
 }
 
-ci_step format "clang-format --dry-run --Werror on every C++ file, tracked or not yet"
+ci_step format "format" "clang-format --dry-run --Werror on every C++ file, tracked or not yet"
 step_format() {
     local files
     files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | wc -l)

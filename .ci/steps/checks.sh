@@ -1,7 +1,8 @@
+# shellcheck shell=bash
 # Steps that check the programs beyond their tests: under the sanitizers, at
 # every standard, under valgrind, and for their start-up cost.
 
-ci_step asan "cmake --workflow --preset asan, with g++ and with clang++"
+ci_step asan "base clang" "cmake --workflow --preset asan, with g++ and with clang++"
 step_asan() {
     local cxx
     for cxx in g++ clang++; do
@@ -26,7 +27,7 @@ standards() {
     done
 }
 
-ci_step standards "the output test against the programs built as C++11 to C++23 (and 26) with each compiler"
+ci_step standards "base clang clang19" "the output test against the programs built as C++11 to C++23 (and 26) with each compiler"
 step_standards() {
     CXX=g++ standards g++ test 11 14 17 20 23
     CXX=clang++ standards clang++ test 11 14 17 20 23
@@ -36,7 +37,7 @@ step_standards() {
         { echo "clang 19 did not build C++23 with -std=c++23"; exit 1; }
 }
 
-ci_step valgrind "valgrind memcheck on each program (dynamically linked debug build)"
+ci_step valgrind "base valgrind" "valgrind memcheck on each program (dynamically linked debug build)"
 step_valgrind() {
     read_programs
     local name log status
@@ -65,7 +66,7 @@ instructions() {
         true; } | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-ci_step cost "start-up cost of the programs as the run preset builds them: at most 7 times the floor"
+ci_step cost "base valgrind" "start-up cost of the programs as the run preset builds them: at most 7 times the floor"
 step_cost() {
     need_build run
     read_programs
@@ -91,7 +92,7 @@ step_cost() {
     done
 }
 
-ci_step cram "cram3 runs every transcript of the programs' comments, each on its one-file build"
+ci_step cram "base cram" "cram3 runs every transcript of the programs' comments, each on its one-file build"
 step_cram() {
     # A second look at what a reader's terminal shows; the tests are the proof.
     local dir=build/cram count ran

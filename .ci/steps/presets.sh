@@ -1,12 +1,13 @@
+# shellcheck shell=bash
 # Steps on the presets' builds: the README's two commands and what their
 # builds must also do.
 
-ci_step test "cmake --workflow --preset test"
+ci_step test "base" "cmake --workflow --preset test"
 step_test() {
     cmake --workflow --preset test --fresh
 }
 
-ci_step closed "the output test started with standard descriptors closed, and with SIGCHLD ignored"
+ci_step closed "base" "the output test started with standard descriptors closed, and with SIGCHLD ignored"
 step_closed() {
     need_build test
     # A test process may start so, from a script, a service or an IDE; the
@@ -32,7 +33,7 @@ step_closed() {
     echo "with SIGCHLD ignored: all $ignored passed"
 }
 
-ci_step filter "one program's tests by its name, as the documents show, for a program with no unit tests"
+ci_step filter "base" "one program's tests by its name, as the documents show, for a program with no unit tests"
 step_filter() {
     need_build test
     local selected
@@ -43,7 +44,7 @@ step_filter() {
     [ "$selected" -ge 3 ] || { echo "the filter selected $selected tests of array_max"; exit 1; }
 }
 
-ci_step dashboard "the test build lists no CTest dashboard targets"
+ci_step dashboard "base" "the test build lists no CTest dashboard targets"
 step_dashboard() {
     need_build test
     if cmake --build build/test --target help | grep -E 'Experimental|Nightly|Continuous'; then
@@ -52,12 +53,12 @@ step_dashboard() {
     fi
 }
 
-ci_step run "cmake --workflow --preset run"
+ci_step run "base" "cmake --workflow --preset run"
 step_run() {
     cmake --workflow --preset run --fresh
 }
 
-ci_step install "cmake --install: the nine programs in a prefix, and one run from there"
+ci_step install "base" "cmake --install: the nine programs in a prefix, and one run from there"
 step_install() {
     need_build run
     local prefix installed listed status

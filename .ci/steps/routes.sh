@@ -1,14 +1,15 @@
+# shellcheck shell=bash
 # Steps on the other routes to a build: optimised, without presets, without
 # GoogleTest, by hand with each compiler and standard, and multi-config.
 
-ci_step release "the tests built optimised (Release) with g++, warnings as errors"
+ci_step release "base" "the tests built optimised (Release) with g++, warnings as errors"
 step_release() {
     CXX=g++ cmake --preset test -B build/release -DCMAKE_BUILD_TYPE=Release --fresh >/dev/null
     cmake --build build/release
     ctest --test-dir build/release --output-on-failure --no-tests=error
 }
 
-ci_step plain "the route without presets: a single-config build given no type is a Debug one"
+ci_step plain "base" "the route without presets: a single-config build given no type is a Debug one"
 step_plain() {
     cmake -S . -B build/plain -G Ninja -DBUILD_TESTING=OFF --fresh >/dev/null
     grep -qx 'CMAKE_BUILD_TYPE:STRING=Debug' build/plain/CMakeCache.txt ||
@@ -16,7 +17,7 @@ step_plain() {
     cmake --build build/plain
 }
 
-ci_step nogtest "GoogleTest missing: the tests' configure says what to do, and run needs none"
+ci_step nogtest "base" "GoogleTest missing: the tests' configure says what to do, and run needs none"
 step_nogtest() {
     local hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DGTEST_SOURCE_DIR=/nonexistent) hint
     if cmake --preset test -B build/no-gtest "${hidden[@]}" --fresh >build/no-gtest.log 2>&1; then
@@ -46,7 +47,7 @@ spelling() {
     done
 }
 
-ci_step hand "each program built by hand with g++, clang++ and clang++-19 and every standard, as the tested build"
+ci_step hand "base clang clang19" "each program built by hand with g++, clang++ and clang++-19 and every standard, as the tested build"
 step_hand() {
     # The README's by-hand build, "c++ -std=c++17 <program>/<program>.cpp && ./a.out",
     # with each compiler in place of c++, with each standard it has, warning-free.
@@ -84,7 +85,7 @@ step_hand() {
     rm -f a.out
 }
 
-ci_step multi "Ninja Multi-Config, laid out as Visual Studio and Xcode builds are: every test, and run"
+ci_step multi "base" "Ninja Multi-Config, laid out as Visual Studio and Xcode builds are: every test, and run"
 step_multi() {
     # The documents' route without presets. Debug, as every preset builds the tests.
     cmake -S . -B build/multi-config -G "Ninja Multi-Config" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON --fresh >/dev/null

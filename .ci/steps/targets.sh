@@ -1,6 +1,7 @@
+# shellcheck shell=bash
 # The other targets: every target workflow, then its run target.
 
-ci_step targets "cmake --workflow --preset <target>, then its run target, for every target"
+ci_step targets "base clang clang19 targets" "cmake --workflow --preset <target>, then its run target, for every target"
 step_targets() {
     # Every workflow but run, test and asan is a target's (cmake/presets/targets.json).
     local targets target_count target
