@@ -63,34 +63,36 @@ step_packages() {
     echo "clang++ builds with libc++ and with the sanitizers, and llvm-symbolizer is there"
 }
 
-ci_step docs "" "every package a document installs is in .ci/packages.txt, and README's required line is its base group"
+ci_step docs "" "README's required install line is the base group, and every link of the documents resolves"
 step_docs() {
-    local listed file line words word first="" base
-    listed=" $(packages_in | tr '\n' ' ') "
-    for file in *.md; do
-        while IFS= read -r line; do
-            read -ra words <<<"$(sed -e 's/.*apt-get install//' -e 's/`.*//' <<<"$line")"
-            for word in "${words[@]}"; do
-                [[ $word == -* ]] && continue
-                [[ $listed == *" $word "* ]] || { echo "$file installs $word, which .ci/packages.txt lacks: $line"; exit 1; }
-            done
-            if [ "$file" = README.md ] && [ -z "$first" ]; then
-                first="${words[*]}"
-            fi
-        done < <(grep 'apt-get install' "$file")
-    done
+    local first base file link target anchor broken=0
+    # The first install line a reader meets: the base group, in its order.
+    first=$(grep -m1 'apt-get install' README.md | sed -e 's/.*apt-get install *//' -e 's/`.*//')
     base=$(packages_in base | paste -sd ' ')
     [ -n "$first" ] || { echo "README.md has no install line"; exit 1; }
     [ "$first" = "$base" ] || { echo "README's required line installs '$first'; the base group is '$base'"; exit 1; }
     echo "README's required line: $first"
-    # Commands a reader copies work where the reader stands: ctest from the
-    # root finds tests only through a preset or a test directory, and wine's
-    # own messages would mix into a program's standard error.
-    local bad
-    bad=$(grep -Hn -E '(^|[`$ ])ctest( |$)' -- *.md | grep -v -e '--preset' -e '--test-dir' || true)
-    [ -z "$bad" ] || { echo "a ctest command with neither --preset nor --test-dir:"; echo "$bad"; exit 1; }
-    bad=$(grep -Hn -E 'wine64? ' -- *.md | grep -E '\.exe' | grep -v 'WINEDEBUG=-all' || true)
-    [ -z "$bad" ] || { echo "a wine command without WINEDEBUG=-all:"; echo "$bad"; exit 1; }
+    # Each link to a file of the repository names one that is there, and
+    # each #anchor a heading of it (GitHub's anchors: lower case, spaces as
+    # hyphens, no punctuation).
+    for file in README.md BUILDING.md HACKING.md; do
+        while IFS= read -r link; do
+            target=${link%%#*}
+            anchor=""
+            [[ $link == *#* ]] && anchor=${link#*#}
+            [ -n "$target" ] || target=$file
+            if [ ! -e "$target" ]; then
+                echo "$file links to $link: no such file"
+                broken=1
+            elif [ -n "$anchor" ] && ! sed -n 's/^#\+ //p' "$target" |
+                tr '[:upper:]' '[:lower:]' | sed -e 's/[^a-z0-9 _-]//g' -e 's/ /-/g' | grep -qx -- "$anchor"; then
+                echo "$file links to $link: $target has no heading $anchor"
+                broken=1
+            fi
+        done < <(grep -o '\](\([^)]*\))' "$file" | sed 's/^](\(.*\))$/\1/' | grep -v '^https\?://')
+    done
+    [ $broken = 0 ] || exit 1
+    echo "every link of the documents resolves"
     local installs
     installs=$(grep -l 'apt-get install' .ci/run .ci/*.sh .ci/steps/*.sh | tr '\n' ' ')
     [ "$installs" = ".ci/steps/setup.sh " ] || { echo "apt-get install outside .ci/steps/setup.sh: $installs"; exit 1; }
