@@ -93,7 +93,12 @@ step_docs() {
     done
     [ $broken = 0 ] || exit 1
     echo "every link of the documents resolves"
+    # The packages step's is the one command under .ci/ that installs packages.
     local installs
-    installs=$(grep -l 'apt-get install' .ci/run .ci/*.sh .ci/steps/*.sh | tr '\n' ' ')
-    [ "$installs" = ".ci/steps/setup.sh " ] || { echo "apt-get install outside .ci/steps/setup.sh: $installs"; exit 1; }
+    installs=$(grep -nE '^[[:space:]]*([A-Z_]+=[^ ]* )*(sudo )?apt(-get)? +install' .ci/run .ci/*.sh .ci/steps/*.sh || true)
+    if [ "$(wc -l <<<"$installs")" != 1 ] || [[ $installs != .ci/steps/setup.sh:* ]]; then
+        echo "a command that installs packages, other than the packages step's:"
+        echo "$installs"
+        exit 1
+    fi
 }
