@@ -51,7 +51,8 @@ class StackOverflow : private std::exception {};
 class StackUnderflow : private std::exception {};
 
 // The raw pointer shows the storage and its limits; in your own code a
-// std::vector<int> owns it for you, and needs no destructor.
+// std::vector<int> owns it for you, and needs no destructor: delete
+// `~Stack() { ::operator delete[](items); }`.
 //
 // Instead:
 //

@@ -40,7 +40,8 @@ class Student {
 
 public:
     // The name is copied in the body, after the counter moves. In your own
-    // code, set every member in the initialiser list, and move the name in.
+    // code, set every member in the initialiser list, and move the name in:
+    // the body's `++AdmissionNo;`, `rollNo = AdmissionNo;` and `name = newName;` go.
     //
     // Instead:
     //

@@ -11,24 +11,31 @@
 #   INDEX      which experiment or form, from 1
 #   PROGRAM    the program's own binary
 #   COPY       the copy to write, TARGET its target and FILE its binary;
-#              TARGET_11 and FILE_11 build the same copy as C++11
+#              TARGET_11 and TARGET_14 build the same copy as C++11 and C++14
+#   WITH_<n>_COPY, _TARGET, _FILE: for instead, experiment <n> made on the form
 #   EXPERIMENT_<n>_COPY, _TARGET, _FILE: for forms, each experiment made on them
+#   WRITTEN    for forms, the file a reader opens; TARGET_OLDEST builds the
+#              copy as C++<OLDEST>, the oldest standard that the forms need
 #   BUILD_DIR, CONFIG   the build, and its configuration
 #   LAUNCHER   what starts a program of this build here: an emulator, or nothing
 #   WINDOWS    whether the programs are Windows programs (CR LF line ends)
 #   COMPILER   gnu, clang or msvc: whose words tests/claims/compile_errors.txt gives
 #   RUNTIME, LAUNCH   the row of tests/claims/terminate.txt: libstdc++,
-#              libc++abi, mingw or msvc; native, qemu or wine
+#              libc++abi, mingw or msvc; native, the qemu-user emulator
+#              (qemu-arm...) or wine
 cmake_minimum_required(VERSION 3.22)
 include(${SETTINGS})
-include(${CMAKE_CURRENT_LIST_DIR}/claims.cmake)
-# A fault test (tests/claims/plant.cmake) checks a planted copy instead.
+# A fault test (tests/claims/plant.cmake) checks planted copies instead.
 if(DEFINED PLANTED_SOURCE)
   set(SOURCE ${PLANTED_SOURCE})
 endif()
 if(DEFINED PLANTED_FORMS)
   set(CLAIMS_FORMS ${PLANTED_FORMS})
 endif()
+if(DEFINED PLANTED_ERRORS)
+  set(CLAIMS_ERRORS ${PLANTED_ERRORS})
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/claims.cmake)
 get_filename_component(program ${SOURCE} NAME_WE)
 
 # Says why, with the texts as they are (FATAL_ERROR would rewrap them), and fails.
@@ -138,7 +145,7 @@ endfunction()
 # file, as the build tool writes it: g++ and clang "file:line:col: error:",
 # MSVC "file(line,col): error C<n>:", and clang-cl through MSBuild
 # "file(line,col): error :". Sets <prefix>_line, and <prefix>_words: its words,
-# then those of everything the compiler says with it, each on a line;
+# then those of what the compiler says with it, each on a line;
 # <prefix>_line is empty when there is none. A warning made an error is no
 # error of the code.
 function(first_error prefix log name)
@@ -174,11 +181,16 @@ function(first_error prefix log name)
       set(about_copy TRUE)
     endif()
     if(NOT found STREQUAL "")
-      # What the compiler says with its first error, until an error about
-      # another line of the copy: g++ gives a candidate's reason as an error
-      # of its own, on the same line, among the notes.
-      if(category MATCHES "error$" AND about_copy AND NOT at EQUAL found)
+      # What the compiler says with its first error: its notes, and an error
+      # that a note leads up to ("conversion of argument 2 would be
+      # ill-formed:"), as g++ gives a candidate's reason; any other error or
+      # warning is the next one.
+      if(NOT category MATCHES "^(note|message)$" AND NOT leads)
         break()
+      endif()
+      set(leads FALSE)
+      if(category MATCHES "^(note|message)$" AND message MATCHES ":$")
+        set(leads TRUE)
       endif()
       string(APPEND words "${message}\n")
       continue()
@@ -186,6 +198,7 @@ function(first_error prefix log name)
     if(category MATCHES "error$" AND about_copy AND NOT message MATCHES "\\[-Werror|^C2220:")
       set(found ${at})
       set(words "${message}\n")
+      set(leads FALSE)
     endif()
   endforeach()
   set(${prefix}_line "${found}" PARENT_SCOPE)
@@ -195,7 +208,7 @@ endfunction()
 # reason_words(<variable> <reason>): the regular expression that
 # tests/claims/compile_errors.txt gives this compiler for the reason.
 function(reason_words variable reason)
-  file(STRINGS ${CLAIMS_DIR}/compile_errors.txt lines REGEX "^(reason|${COMPILER}): ")
+  file(STRINGS ${CLAIMS_ERRORS} lines REGEX "^(reason|${COMPILER}): ")
   set(words "")
   set(current "")
   foreach(line IN LISTS lines)
@@ -251,8 +264,12 @@ function(expect_terminate what file type)
   set(texts "")
   set(matched FALSE)
   foreach(row IN LISTS rows)
-    string(FIND "${row}" "runtime: ${RUNTIME}\nlauncher: ${LAUNCH}\n" at)
-    if(at LESS 0)
+    if(NOT row MATCHES "(^|\n)runtime: ([^\n]*)\nlauncher: ([^\n]*)\n")
+      continue()
+    endif()
+    set(runtime "${CMAKE_MATCH_2}")
+    string(REPLACE " " ";" launchers "${CMAKE_MATCH_3}")
+    if(NOT runtime STREQUAL RUNTIME OR NOT LAUNCH IN_LIST launchers)
       continue()
     endif()
     string(REGEX MATCH "stderr: ([^\n]*)\n" stderr "${row}")
@@ -315,26 +332,70 @@ elseif(KIND STREQUAL "instead")
   if(INDEX GREATER claims_forms)
     fail("its comments show ${claims_forms} forms, and the build has a test for ${INDEX}: configure again")
   endif()
-  write_copy(${COPY} "${claims_form_${INDEX}_copy}")
+  set(form_code "${claims_form_${INDEX}_copy}")
+  write_copy(${COPY} "${form_code}")
   build(copy ${TARGET})
   if(NOT copy_built)
     fail("form ${INDEX} does not build warning-free as C++17:\n${copy_log}")
   endif()
   expect_run("form ${INDEX}" ${FILE} "${claims_out}" "${claims_err}" "${claims_status}")
   message(STATUS "form ${INDEX} builds warning-free as C++17, and runs as the program does")
+  # As C++11 it builds, unless its comment says it needs C++14: then it fails
+  # at the code that needs it, and builds as C++14.
   set(needs "${claims_form_${INDEX}_cxx14}")
-  if(NOT needs STREQUAL "" AND DEFINED TARGET_11)
+  if(DEFINED TARGET_11)
     build(copy ${TARGET_11})
-    expect_no_compile("form ${INDEX} as C++11" copy "${claims_form_${INDEX}_copy}" "${needs}" "")
+    if(needs STREQUAL "" AND NOT copy_built)
+      fail("form ${INDEX} does not build warning-free as C++11, and its comment does not say that it needs \
+C++14:\n${copy_log}")
+    elseif(needs STREQUAL "")
+      message(STATUS "form ${INDEX} builds warning-free as C++11")
+    else()
+      expect_no_compile("form ${INDEX} as C++11" copy "${form_code}" "${needs}" "")
+    endif()
   endif()
+  if(DEFINED TARGET_14)
+    build(copy ${TARGET_14})
+    if(NOT copy_built)
+      fail("form ${INDEX} does not build warning-free as C++14, as its comment says it does:\n${copy_log}")
+    endif()
+    message(STATUS "form ${INDEX} builds warning-free as C++14")
+  endif()
+  # An outcome that this form's comment gives an experiment holds for the form alone.
+  foreach(n IN LISTS claims_withs)
+    if(NOT claims_with_${n}_form EQUAL INDEX)
+      continue()
+    endif()
+    set(e claims_experiment_${n})
+    claims_edit(code "${form_code}" "${${e}_find}" "${${e}_put}")
+    if(code_error)
+      fail("form ${INDEX} gives Try it ${n} an outcome, and with the form alone ${code_error}")
+    endif()
+    set(COPY ${WITH_${n}_COPY})
+    write_copy(${COPY} "${code}")
+    build(copy ${WITH_${n}_TARGET})
+    expect_outcome("Try it ${n} with form ${INDEX}" claims_with_${n} "${code}" copy ${WITH_${n}_FILE})
+  endforeach()
 elseif(KIND STREQUAL "forms")
   write_copy(${COPY} "${claims_combined}")
+  # What a reader opens; a fault test's planted copy is no version to write.
+  if(NOT DEFINED PLANTED_SOURCE)
+    write_copy(${WRITTEN} "${claims_combined}")
+  endif()
   build(copy ${TARGET})
   if(NOT copy_built)
     fail("every form together does not build warning-free as C++17:\n${copy_log}")
   endif()
   expect_run("every form together" ${FILE} "${claims_out}" "${claims_err}" "${claims_status}")
   message(STATUS "every form together builds warning-free as C++17, and runs as the program does")
+  if(DEFINED TARGET_OLDEST)
+    build(copy ${TARGET_OLDEST})
+    if(NOT copy_built)
+      fail("every form together does not build warning-free as C++${OLDEST}, the oldest standard that \
+the forms' comments say they need:\n${copy_log}")
+    endif()
+    message(STATUS "every form together builds warning-free as C++${OLDEST}")
+  endif()
   foreach(n RANGE 1 ${claims_experiments})
     set(e claims_experiment_${n})
     claims_count(times "${claims_combined}" "${${e}_find}")

@@ -1,7 +1,8 @@
 # The faults that the reader and the checks must catch, each planted in a copy
-# of a program's source, of tests/claims/forms.txt or of README.md:
+# of a program's source, of tests/claims/forms.txt or compile_errors.txt, or
+# of README.md:
 #   plant(<test> <program> <check> <caught> <in> <find> <put> [<in> <find> <put>]...)
-# puts <put> in place of <find> in the file <in> (source, forms or readme),
+# puts <put> in place of <find> in the file <in> (source, forms, errors or readme),
 # then runs <check>: reader (the reader alone, which must reject the copy,
 # saying <caught>, or accept it where <caught> is "accepted"), readme, or one
 # of the program's tests (try_it.1, instead.all...), which must then fail,
@@ -33,6 +34,8 @@ set(EDIT_${edits}_PUT [==[${ARGV${p}}]==])\n")
 set(CHECK [==[${check}]==])
 set(SOURCE [==[${PROJECT_SOURCE_DIR}/${program}/${program}.cpp]==])
 set(FORMS [==[${CMAKE_CURRENT_SOURCE_DIR}/forms.txt]==])
+set(ERRORS [==[${CMAKE_CURRENT_SOURCE_DIR}/compile_errors.txt]==])
+set(WRITTEN [==[${CMAKE_CURRENT_BINARY_DIR}/instead]==])
 set(README [==[${PROJECT_SOURCE_DIR}/README.md]==])
 set(CAUGHT [==[${caught}]==])
 set(OUT [==[${dir}/$<CONFIG>]==])
@@ -93,6 +96,21 @@ plant(claims.reader.code_only_in_a_comment array_max reader "stale: `largest < n
   "// Try it: change `largest < number` to `largest >= number`.\n" source "int main() {" "// largest < number\nint main() {")
 plant(claims.reader.a_transcript_line_with_re array_max reader "literal, with no [(]re[)]"
   source "//   70 (no-eol)" "//   7. (re)")
+plant(claims.reader.a_comment_after_a_quote_literal array_max reader "a comment stands on lines of its own"
+  source "    std::cout << largest;" "    std::cout << largest; static_cast<void>('\"'); // It writes 71.")
+plant(claims.reader.a_no_break_space guarded_divide reader "not printable ASCII"
+  source "// Try it: change `Divide(4, 2)` to `Divide(4, 0)`." "// Try it: change `Divide(4, 2)` to `Divide(4, 0)`.")
+plant(claims.reader.a_tab array_max reader "not printable ASCII"
+  source "//   70 (no-eol)" "//   70\t(no-eol)")
+plant(claims.reader.an_output_line_that_cram_would_join complex_sum_member reader "would go on the command before it"
+  source "//   $ ./a.out\n//   The no. is20 + 60i\n//\n" "//   $ ./a.out\n//   > The no. is20 + 60i\n//\n")
+plant(claims.reader.a_result_in_other_words bounded_stack reader "says what a run does"
+  source "says so and fails." "says so and fails: the program exits with code 0.")
+plant(claims.reader.a_deletion_not_quoted bounded_stack reader "deletes more lines than it puts in their place"
+  forms "bounded_stack 2 delete `    ~Stack()"
+  "bounded_stack 2 delete `        if (capacity < 0 ||\\n`\nbounded_stack 2 delete `    ~Stack()")
+plant(claims.reader.a_reason_worded_twice shape_areas reader "words the reason \"the class is abstract\" twice"
+  errors "reason: the member is private" "reason: the class is abstract\ngnu: .\nclang: .\nmsvc: .\n\nreason: the member is private")
 plant(claims.reader.a_line_that_clang_format_rewraps roll_numbers reader "longer than clang-format's 110 columns"
   source "// which is defined once, outside the class." "// which is defined once, outside the class, in the one place where its storage is, at file scope.")
 plant(claims.reader.a_status_in_prose_indent array_max reader "a blank line comes between"
@@ -150,6 +168,39 @@ plant(bounded_stack.instead.all.fault.an_index_off_by_one bounded_stack instead.
   source "//     int value = items[static_cast<std::size_t>(top)];"
   "//     int value = items[static_cast<std::size_t>(top - 1)];"
   forms "`int value = items[static_cast<std::size_t>(top)];`" "`int value = items[static_cast<std::size_t>(top - 1)];`")
+plant(array_max.try_it.1.fault.code_between_bracketed_comments array_max try_it.1 "does not do what its transcript shows"
+  source "    int largest = numbers[0];\n" "    int largest = numbers[0];\n    // [\n    largest = 0;\n    // ]\n")
+plant(heap_rectangle.try_it.2.fault.a_bracket_in_the_errors heap_rectangle try_it.2 "first error is on line"
+  source "// Try it: change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`."
+  "// Try it: change `int Perimeter();` to `int Perimiter[1)];`."
+  source "// Does not compile at `rectangle.area()`: it is a pointer, not an object."
+  "// Does not compile at `std::cout << rectangle->Perimeter();`: the class has no such member."
+  source "    //     auto rectangle = std::make_unique<Rectangle>();\n    //\n    // With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:\n    // Does not compile at `rectangle.area()`: the class has no such member.\n"
+  "    //     auto rectangle = std::make_unique<Rectangle>();\n")
+plant(heap_rectangle.try_it.2.fault.a_reason_from_another_error heap_rectangle try_it.2 "do not say"
+  source "to `std::cout << rectangle.area();`." "to `std::cout << rectangle.area() + rectangle->aera();`."
+  source "// Does not compile at `rectangle.area()`: it is a pointer, not an object."
+  "// Does not compile at `rectangle.area()`: the class has no such member."
+  source "    //     auto rectangle = std::make_unique<Rectangle>();\n    //\n    // With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:\n    // Does not compile at `rectangle.area()`: the class has no such member.\n"
+  "    //     auto rectangle = std::make_unique<Rectangle>();\n")
+plant(heap_rectangle.instead.1.fault.an_outcome_under_another_form heap_rectangle instead.1
+  "Try it 2 with form 1: the compiler's first error and its notes do not say"
+  source "    //     int Rectangle::Perimeter() const { return multiply(add(length, breadth), 2); }\n"
+  "    //     int Rectangle::Perimeter() const { return multiply(add(length, breadth), 2); }\n    //\n    // With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:\n    // Does not compile at `rectangle.area()`: the class has no such member.\n"
+  source "    //     auto rectangle = std::make_unique<Rectangle>();\n    //\n    // With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:\n    // Does not compile at `rectangle.area()`: the class has no such member.\n"
+  "    //     auto rectangle = std::make_unique<Rectangle>();\n")
+plant(heap_rectangle.instead.2.fault.a_form_that_needs_more_than_it_says heap_rectangle instead.2 "does not build warning-free as C[+][+]14"
+  source "//     auto rectangle = std::make_unique<Rectangle>();" "//     std::unique_ptr rectangle = std::make_unique<Rectangle>();"
+  forms "`auto rectangle = std::make_unique<Rectangle>();`" "`std::unique_ptr rectangle = std::make_unique<Rectangle>();`")
+if(NOT claims_compiler STREQUAL "msvc")
+  plant(shape_areas.instead.1.fault.a_need_not_said shape_areas instead.1 "does not build warning-free as C[+][+]11, and its comment does not say"
+    source "// Instead (C++14, for `std::make_unique`):" "// Instead:")
+endif()
+if(claims_library_checks)
+  plant(bounded_stack.instead.all.fault.reserved_not_resized bounded_stack instead.all "does not do what its transcript shows"
+    source "//     items.resize(static_cast<std::size_t>(capacity));" "//     items.reserve(static_cast<std::size_t>(capacity));"
+    forms "`items.resize(static_cast<std::size_t>(capacity));`" "`items.reserve(static_cast<std::size_t>(capacity));`")
+endif()
 if(claims_asan)
   plant(heap_rectangle.instead.all.fault.a_leak heap_rectangle instead.all "does not do what its transcript shows"
     source "//     auto rectangle = std::make_unique<Rectangle>();"
