@@ -66,17 +66,27 @@ step_packages() {
 ci_step docs "" "README's required install line is the base group, and every link of the documents resolves"
 step_docs() {
     local first base file link target anchor broken=0
-    # The first install line a reader meets: the base group, in its order.
-    first=$(grep -m1 'apt-get install' README.md | sed -e 's/.*apt-get install *//' -e 's/`.*//')
+    # The first line of README's blocks that installs: the base group, in its
+    # order, as a reader who is not root types it.
+    first=$(awk '/^```/ { code = !code; next } code && /apt/ { print; exit }' README.md)
     base=$(packages_in base | paste -sd ' ')
-    [ -n "$first" ] || { echo "README.md has no install line"; exit 1; }
-    [ "$first" = "$base" ] || { echo "README's required line installs '$first'; the base group is '$base'"; exit 1; }
+    [ "$first" = "sudo apt-get install $base" ] ||
+        { echo "README's first install line is '$first', not 'sudo apt-get install $base'"; exit 1; }
     echo "README's required line: $first"
-    # Each link to a file of the repository names one that is there, and
-    # each #anchor a heading of it (GitHub's anchors: lower case, spaces as
-    # hyphens, no punctuation).
+    # Each link names a file of the repository that is there, by a path
+    # relative to the document, and each #anchor a heading of it (GitHub's
+    # anchors: lower case, spaces as hyphens, no punctuation): inline links,
+    # the targets of reference links, and HTML's href and src, outside code.
     for file in README.md BUILDING.md HACKING.md; do
         while IFS= read -r link; do
+            case $link in
+            http://* | https://*) continue ;;
+            /*)
+                echo "$file links to $link: an absolute path, which only this machine has"
+                broken=1
+                continue
+                ;;
+            esac
             target=${link%%#*}
             anchor=""
             [[ $link == *#* ]] && anchor=${link#*#}
@@ -89,7 +99,22 @@ step_docs() {
                 echo "$file links to $link: $target has no heading $anchor"
                 broken=1
             fi
-        done < <(grep -o '\](\([^)]*\))' "$file" | sed 's/^](\(.*\))$/\1/' | grep -v '^https\?://')
+        done < <(awk '
+            /^```/ { code = !code; next }
+            code { next }
+            {
+                gsub(/`[^`]*`/, "")
+                line = $0
+                if (match(line, /^\[[^]]*\]: */)) { print substr(line, RLENGTH + 1); next }
+                while (match(line, /\]\([^)]*\)/)) { print substr(line, RSTART + 2, RLENGTH - 3); line = substr(line, RSTART + RLENGTH) }
+                line = $0
+                while (match(line, /(href|src)="[^"]*"/)) { t = substr(line, RSTART, RLENGTH); sub(/^[a-z]*="/, "", t); sub(/"$/, "", t); print t; line = substr(line, RSTART + RLENGTH) }
+            }' "$file")
+        # A reference link names a definition that the document gives.
+        while IFS= read -r link; do
+            grep -qiF -- "[$link]:" "$file" || { echo "$file links to [$link], which it does not define"; broken=1; }
+        done < <(awk '/^```/ { code = !code; next } !code { gsub(/`[^`]*`/, ""); line = $0
+            while (match(line, /\]\[[^]]+\]/)) { print substr(line, RSTART + 2, RLENGTH - 3); line = substr(line, RSTART + RLENGTH) } }' "$file")
     done
     [ $broken = 0 ] || exit 1
     echo "every link of the documents resolves"
