@@ -13,7 +13,8 @@
 //   listed as not checked);
 // - a line of a block of README.md, BUILDING.md or HACKING.md marked for a
 //   platform (```sh platform=macos, ```bat platform=windows) that no one job
-//   on that platform runs as a line of its run: scripts, in the block's order.
+//   on that platform runs as the whole run: script of a step, in the block's
+//   order.
 // Exit status: 0 for none, 1 for findings, 2 when it could not read or run.
 'use strict';
 const fs = require('fs');
@@ -322,7 +323,11 @@ function readWorkflow(file, YAML, steps, runs, jobsOn) {
                     else runs.push({ at, job, values, all, jobIf, condition: stepIf, step: ci[1] });
                 }
             }
-            return { at, condition: stepIf, lines: script === undefined ? [] : script.split('\n').map((line) => line.trim()).filter(Boolean) };
+            // A document's line is run by a step whose whole script it is: in a
+            // longer one, a heredoc may only print it, and cmd ends with the
+            // status of the last line alone.
+            const whole = script === undefined ? [] : script.split('\n').map((line) => line.trim()).filter(Boolean);
+            return { at, condition: stepIf, lines: whole.length === 1 ? whole : [] };
         });
         // For the documents' blocks: the lines that each combination runs, in order.
         if (platform && jobIf) {

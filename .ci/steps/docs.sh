@@ -3,22 +3,30 @@
 # BUILDING.md and HACKING.md runs here as a reader would run it, in a clone,
 # and what a block shows it prints is compared.
 #
-# A fence's info string may say, after the language, in words key=value:
+# A fence is ``` at the start of its line, and its info string may say,
+# after the language, in words key=value:
 #   id=<name>          other blocks may need this one
-#   needs=<name>       runs after that block, in its clone; else a block runs
-#                      alone, in a fresh clone of its own
+#   needs=<name>       runs after that block, in its clone and in the
+#                      directory that it ended in; else a block runs alone,
+#                      in a fresh clone of its own
 #   platform=<name>    macos or windows: run by the hosted workflows there
 #                      (the workflows step checks that a job does)
-#   here=no            not run here: CI itself (bash .ci/run), which would run CI in CI
+#   here=no            for CI itself (bash .ci/run), which would run CI in CI
 # A block ```output right after a block is what that block prints, both
 # streams as a terminal shows them, in the programs' transcript notation:
 # lines as they appear, (no-eol) after a last line that no newline ends,
 # [N] for a status other than 0. A block that shows none must end with 0.
-# In a block, each line that installs packages (with apt-get or apt) is
-# compared with .ci/packages.txt and never run; sudo is dropped from the
-# others; each <word> is a directory of its own, made empty for the block's
-# clone; every line but the last must end with 0; and ctest fails where it
-# selects no test (--no-tests=error).
+#
+# A block runs as a reader who is not root runs it: as the user nobody (when
+# CI is root), in an empty environment but for HOME, PATH, LC_ALL=C and
+# WARNINGS_AS_ERRORS=ON (every CI build stops on a warning), with sudo
+# dropped, and stops at the first command that fails (errexit and pipefail).
+# A line that installs, sudo apt-get install or sudo apt install and the
+# packages, is compared with .ci/packages.txt and never run. Each <word> is
+# a path of its own, which does not yet exist, the same for every block of
+# the clone. ctest fails where it selects no test. Each block is read as sh
+# by shellcheck, which must find nothing; a line goes on with no backslash,
+# and starts no job in the background.
 
 docs_files=(README.md BUILDING.md HACKING.md)
 
@@ -31,8 +39,10 @@ docs_split() {
     shift
     mkdir -p "$dir"
     awk -v dir="$dir" '
-        FNR == 1 && open { print "a block opened at " where " is not closed" > "/dev/stderr"; exit 1 }
+        function fail(text) { print FILENAME ":" FNR ": " text > "/dev/stderr"; failed = 1; exit 1 }
+        FNR == 1 && open { print "a block opened at " where " is not closed" > "/dev/stderr"; failed = 1; exit 1 }
         FNR == 1 { closed = -1 }
+        !open && (/^ +```/ || /^ *~~~/) { fail("a fence is ``` at the start of its line") }
         !open && /^```/ {
             n++; open = 1; where = FILENAME ":" FNR
             print FILENAME, FNR, (closed == FNR - 1 ? 1 : 0), substr($0, 4) > (dir "/" n ".info")
@@ -40,71 +50,63 @@ docs_split() {
             printf "" > (dir "/" n); next
         }
         open && $0 == "```" { open = 0; closed = FNR; close(dir "/" n); next }
+        open && /^ *```/ { fail("a fence is ``` at the start of its line") }
         open { print > (dir "/" n) }
-        END { if (open) { print "a block opened at " where " is not closed" > "/dev/stderr"; exit 1 } }
+        END { if (!failed && open) { print "a block opened at " where " is not closed" > "/dev/stderr"; exit 1 } }
     ' "$@"
 }
 
-# docs_installs <line> <where>: each install in the line names only packages
-# of .ci/packages.txt; fails where one does not.
-docs_installs() {
-    local line=$1 where=$2 rest word listed
+# docs_install <line> <where>: whether the line installs: 0 where it is
+# installs alone, sudo apt-get install (or sudo apt install) and packages
+# that .ci/packages.txt lists, joined by &&; 1 where it names no package
+# tool; 2, saying why on standard error, where it names one in any other way.
+docs_install() {
+    local line=$1 where=$2 part word listed
+    [[ $line =~ (^|[^a-z0-9_.-])(apt-get|apt|aptitude|dpkg)([^a-z0-9_.-]|$) ]] || return 1
     listed=" $(packages_in | tr '\n' ' ') "
-    rest=$line
-    while [[ $rest =~ (apt-get|apt)\ +install\ +(.*)$ ]]; do
-        rest=${BASH_REMATCH[2]}
-        for word in $rest; do
-            case $word in
-            '&&' | '||' | ';' | '|') break ;;
-            -*) continue ;;
-            esac
+    local -a parts=()
+    mapfile -t parts <<<"${line// && /$'\n'}"
+    for part in "${parts[@]}"; do
+        if [[ ! $part =~ ^sudo\ apt(-get)?\ install(\ [a-z0-9][a-z0-9.+-]*)+$ ]]; then
+            echo "$where: a line that installs is sudo apt-get install and packages, alone or joined by &&: $line" >&2
+            return 2
+        fi
+        for word in ${part#sudo apt* install }; do
             [[ $listed == *" $word "* ]] ||
-                { echo "$where installs $word, which .ci/packages.txt lacks: $line"; return 1; }
+                { echo "$where installs $word, which .ci/packages.txt lacks: $line" >&2; return 2; }
         done
     done
 }
 
-# docs_script <block> <where> <tmp>: the block as the script that runs it,
-# on standard output.
+# docs_script <block> <where> <tmp> <start> <cwd file>: the block as the
+# script that runs it, on standard output; it starts in <start>, and writes
+# the directory it ends in to <cwd file>. Fails, saying why on standard
+# error, where a line cannot run as written. Prints nothing for a block that
+# only installs.
 docs_script() {
-    local block=$1 where=$2 tmp=$3 line joined="" count=0 last=0 n lines=() logical=()
+    local block=$1 where=$2 tmp=$3 start=$4 cwd=$5 line bare n status lines=() commands=()
     mapfile -t lines <"$block"
     for line in "${lines[@]}"; do
-        if [[ $joined == *\\ ]]; then
-            joined=${joined%\\}$line
-            continue
-        fi
-        [ -z "$joined" ] || logical+=("$joined")
-        joined=$line
-    done
-    [ -z "$joined" ] || logical+=("$joined")
-    for line in "${logical[@]}"; do
         [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
-        [[ $line =~ (apt-get|apt)\ +install ]] && continue
-        last=$((last + 1))
-    done
-    echo 'exec </dev/null'
-    echo 'export CTEST_NO_TESTS_ACTION=error'
-    echo 'ctest() { command ctest --no-tests=error "$@"; }'
-    for line in "${logical[@]}"; do
-        [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
-        if [[ $line =~ (apt-get|apt)\ +install ]]; then
-            docs_installs "$line" "$where" >&2 || return 1
-            continue
-        fi
-        count=$((count + 1))
+        status=0
+        docs_install "$line" "$where" || status=$?
+        [ $status = 0 ] && continue
+        [ $status = 1 ] || return 1
+        [[ $line != *\\ ]] || { echo "$where: a line goes on with a backslash: $line" >&2; return 1; }
+        bare=$(sed -e 's/&&//g' -e 's/[0-9]*>&[0-9-]*//g' -e 's/&>//g' <<<"$line")
+        [[ $bare != *"&"* ]] || { echo "$where: a line starts a job in the background: $line" >&2; return 1; }
         line=${line#sudo }
         while [[ $line =~ \<([a-z][a-z-]*)\> ]]; do
             n=${BASH_REMATCH[1]}
-            mkdir -p "$tmp/$n"
             line=${line//"<$n>"/"$tmp/$n"}
         done
-        printf '%s\n' "$line"
-        if [ $count -lt $last ]; then
-            # shellcheck disable=SC2016 # a line of the script, for it to expand
-            printf 'status=$?; [ $status = 0 ] || { echo "docs-test: this line ended with status $status: %q" >&2; exit 125; }\n' "$line"
-        fi
+        commands+=("$line")
     done
+    [ ${#commands[@]} -gt 0 ] || return 0
+    printf 'set -eo pipefail\nexec </dev/null\ncd %q\n' "$start"
+    # shellcheck disable=SC2016 # the script's own expansion
+    printf 'trap %q EXIT\n' "pwd >$(printf %q "$cwd")"
+    printf '%s\n' "${commands[@]}"
 }
 
 # docs_expected <output block> <text file>: the block's text, as bytes, in
@@ -138,7 +140,9 @@ docs_expected() {
 docs_test() {
     local dir=$1 root=$2 baseline=${3:-} n m file at next info lang words word count key
     rm -rf "$dir"
-    docs_split "$dir/blocks" "${docs_files[@]/#/$root/}"
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    docs_split "$dir/blocks" "${docs_files[@]/#/$root/}" || return 1
     count=$(find "$dir/blocks" -name '*.info' | wc -l)
     number "blocks in the documents" "$count"
     local -A needs_of=() index_of=() clone_of=() last_of=() wanted=() old=()
@@ -156,7 +160,14 @@ docs_test() {
             case $word in
             id=*) index_of[${word#id=}]=$n ;;
             needs=*) needs_of[$n]=${word#needs=} ;;
-            platform=macos | platform=windows | here=no) kind[n]=marked ;;
+            platform=macos | platform=windows) kind[n]=marked ;;
+            here=no)
+                kind[n]=marked
+                if grep -qv '^bash \.ci/run\( \|$\)' "$dir/blocks/$n"; then
+                    echo "${where[n]}: here=no marks CI itself, and the block runs more than bash .ci/run"
+                    return 1
+                fi
+                ;;
             *)
                 echo "${where[n]}: a block's info string holds $word, which is none of id=, needs=, \
 platform=macos, platform=windows or here=no"
@@ -201,7 +212,7 @@ platform=macos, platform=windows or here=no"
     done
     # With a baseline, only what differs from it, and what that needs.
     if [ -n "$baseline" ]; then
-        docs_split "$dir/baseline" "${docs_files[@]/#/$baseline/}"
+        docs_split "$dir/baseline" "${docs_files[@]/#/$baseline/}" || return 1
         for key in "$dir"/baseline/*.info; do
             old["$(cut -d' ' -f4- "$key")|$(cat "${key%.info}")"]=1
         done
@@ -216,7 +227,12 @@ platform=macos, platform=windows or here=no"
     fi
 
     docs_ran=0 docs_compared=0 docs_installed=0 docs_marked=()
-    local clone script status expected lines
+    local clone script status expected lines clones user=""
+    # The clones, where the user nobody may go; the blocks run as that user
+    # where CI is root.
+    clones=$(mktemp -d)
+    chmod 755 "$clones"
+    [ "$(id -u)" != 0 ] || user=nobody:nogroup
     for ((n = 1; n <= count; n++)); do
         if [ "${kind[n]}" = marked ]; then
             docs_marked+=("${where[n]}")
@@ -224,24 +240,30 @@ platform=macos, platform=windows or here=no"
         fi
         [ "${kind[n]}" = run ] || continue
         [ -z "$baseline" ] || [ -n "${wanted[$n]+set}" ] || continue
-        clone=$dir/clone-${clone_of[$n]}
+        clone=$clones/clone-${clone_of[$n]}
         if [ "${clone_of[$n]}" = "$n" ]; then
             git clone -q . "$clone"
             # The repository as it now stands, committed or not, and the documents of the root.
             git diff HEAD --binary | git -C "$clone" apply --allow-empty
             cp "${docs_files[@]/#/$root/}" "$clone/"
-            mkdir -p "$clone.tmp"
+            mkdir -p "$clone.tmp/home"
+            echo "$clone" >"$clone.tmp/cwd"
+            [ -z "$user" ] || chown -R "$user" "$clone" "$clone.tmp"
         fi
-        script=$(pwd)/$dir/$n.sh
-        docs_script "$dir/blocks/$n" "${where[n]}" "$(cd "$clone.tmp" && pwd)" >"$script" || return 1
+        script=$dir/$n.sh
+        docs_script "$dir/blocks/$n" "${where[n]}" "$clone.tmp" "$(cat "$clone.tmp/cwd")" "$clone.tmp/cwd" \
+            >"$script" || return 1
         say "${where[n]}"
-        if [ "$(wc -l <"$script")" -le 3 ]; then
+        if [ ! -s "$script" ]; then
+            [ "${kind[n + 1]:-}" != output ] ||
+                { echo "${where[n]}: a block that runs nothing shows an output"; return 1; }
             echo "  only installs, of packages that .ci/packages.txt lists"
             docs_installed=$((docs_installed + 1))
         else
-            awk 'NR > 3 && !/^status=/ { print "  $ " $0 }' "$script"
+            docs_shellcheck "$dir/blocks/$n" "${where[n]}" || return 1
+            awk 'NR > 5 { print "  $ " $0 }' "$script"
             status=0
-            (cd "$clone" && bash "$script") >"$dir/$n.out" 2>&1 || status=$?
+            docs_run "$clone.tmp" "$script" >"$dir/$n.out" 2>&1 || status=$?
             docs_ran=$((docs_ran + 1))
             if [ "${kind[n + 1]:-}" = output ]; then
                 expected=$(docs_expected "$dir/blocks/$((n + 1))" "$dir/$n.expected") || return 1
@@ -267,6 +289,34 @@ and printed what its output block does not show:"
             rm -rf "$clone" "$clone.tmp"
         fi
     done
+    rm -rf "$clones"
+}
+
+# docs_shellcheck <block> <where>: the block passes shellcheck as sh, each
+# placeholder a path. A cd needs no || exit (SC2164): a block stops at the
+# first command that fails, as a reader does.
+docs_shellcheck() {
+    if ! sed 's/<\([a-z][a-z-]*\)>/\/tmp\/\1/g' "$1" | shellcheck --norc -s sh -e SC2164 - >"$1.shellcheck"; then
+        sed "s|^In - |In $2: |" "$1.shellcheck"
+        echo "$2: shellcheck, as sh, does not pass the block"
+        return 1
+    fi
+}
+
+# docs_run <tmp> <script>: runs the script as a reader does, as the user
+# nobody where CI is root, in an environment of its own; ctest through a
+# wrapper on the path that fails where it selects no test, as
+# CTEST_NO_TESTS_ACTION=error does from CMake 3.26 on.
+docs_run() {
+    local tmp=$1 script=$2 ctest
+    ctest=$(command -v ctest)
+    mkdir -p "$tmp/bin"
+    printf '#!/bin/sh\nexec %q --no-tests=error "$@"\n' "$ctest" >"$tmp/bin/ctest"
+    chmod 755 "$tmp/bin/ctest"
+    local -a as=()
+    [ -z "$user" ] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    "${as[@]}" env -i HOME="$tmp/home" PATH="$tmp/bin:/usr/local/bin:/usr/bin:/bin" LC_ALL=C \
+        WARNINGS_AS_ERRORS=ON bash "$script"
 }
 
 # docs_plant <name> <file> <find> <put> <what the failure must say>: the
@@ -300,7 +350,7 @@ step_docs-test() {
     local mingw='sudo apt-get install g++-mingw-w64-x86-64 wine64'
     local fence='```sh needs=armhf'
     docs_plant a-line-that-fails README.md "$one_file" $'```sh\nfalse\nc++ -std=c++17 array_max/array_max.cpp && ./a.out\n' \
-        "this line ended with status 1: false"
+        "the block ended with status 1 (its output block shows 0)"
     docs_plant a-last-line-that-fails README.md "$one_file" "${one_file}false"$'\n' \
         "the block ended with status 1 (its output block shows 0)"
     docs_plant a-status-changed README.md $'70 (no-eol)\n' $'70 (no-eol)\n[1]\n' \
@@ -312,14 +362,56 @@ step_docs-test() {
         "installs wine63, which .ci/packages.txt lacks"
     docs_plant an-apt-install BUILDING.md "$mingw" "$mingw"$'\nsudo apt install clang-tidy-20' \
         "installs clang-tidy-20, which .ci/packages.txt lacks"
-    docs_plant a-command-that-fails HACKING.md '## Cost' $'```sh\nno-such-command\n```\n\n## Cost' \
-        "the block ended with status 127"
-    docs_plant ctest-from-the-root HACKING.md '## Cost' $'```sh\nctest -R \'^roll_numbers\\.\'\n```\n\n## Cost' \
-        "No tests were found"
+    docs_plant an-install-and-a-command BUILDING.md "$mingw" "$mingw && no-such-command" \
+        "a line that installs is sudo apt-get install and packages"
+    docs_plant an-install-with-an-option BUILDING.md "$mingw" 'sudo apt-get install --dry-run g++-mingw-w64-x86-64 wine64' \
+        "a line that installs is sudo apt-get install and packages"
+    docs_plant an-install-as-root BUILDING.md "$mingw" 'apt-get -y install g++-mingw-w64-x86-64 wine64' \
+        "a line that installs is sudo apt-get install and packages"
     docs_plant a-word-not-known BUILDING.md "$fence" '```sh nedds=armhf' "holds nedds=armhf"
     docs_plant a-need-not-met BUILDING.md "$fence" '```sh needs=arm' "needs arm, which no block before it is"
     docs_plant an-output-of-nothing BUILDING.md '```sh platform=macos' $'```output\n```\n```sh platform=macos' \
         "an output block follows no block that runs here"
+    docs_plant an-output-of-an-install BUILDING.md $'clang-19\n```' $'clang-19\n```\n```output\nnothing\n```' \
+        "a block that runs nothing shows an output"
+    docs_plant more-than-ci-not-here HACKING.md '```sh here=no' $'```sh here=no\nno-such-command' \
+        "here=no marks CI itself"
+    # New blocks, each before HACKING.md's Cost.
+    local -A block=(
+        [a-command-that-fails]=$'no-such-command\n'
+        [ctest-from-the-root]=$'ctest -R \'^roll_numbers\\.\'\n'
+        [ctest-through-env]=$'env ctest -R \'^roll_numbers\\.\'\n'
+        [a-failure-in-a-pipe]=$'no-such-command | tail -1\n'
+        [a-failure-before-a-semicolon]=$'no-such-command; echo finished\n'
+        [a-job-in-the-background]=$'sleep 1 &\n'
+        [a-line-that-goes-on]=$'echo a \\\nno-such-command\n'
+        [a-path-of-root]=$'mkdir /docs-test-plant\n'
+        [a-placeholder-made-for-it]=$'cp README.md <plant>\ntest -d <plant>\n'
+        [a-bashism]=$'cmp <(echo a) <(echo a)\n'
+    )
+    local -A caught=(
+        [a-command-that-fails]="the block ended with status 127"
+        [ctest-from-the-root]="No tests were found"
+        [ctest-through-env]="No tests were found"
+        [a-failure-in-a-pipe]="the block ended with status 127"
+        [a-failure-before-a-semicolon]="the block ended with status 127"
+        [a-job-in-the-background]="starts a job in the background"
+        [a-line-that-goes-on]="goes on with a backslash"
+        [a-path-of-root]="Permission denied"
+        [a-placeholder-made-for-it]="the block ended with status 1"
+        [a-bashism]="shellcheck, as sh, does not pass the block"
+    )
+    local name
+    for name in "${!block[@]}"; do
+        docs_plant "$name" HACKING.md '## Cost' $'```sh\n'"${block[$name]}"$'```\n\n## Cost' "${caught[$name]}"
+    done
+    docs_plant a-directory-not-carried HACKING.md '## Cost' \
+        $'```sh id=plant\nmkdir plant && cd plant\n```\n```sh needs=plant\ntest -f README.md\n```\n\n## Cost' \
+        "the block ended with status 1"
+    docs_plant a-fence-of-tildes HACKING.md '## Cost' $'~~~sh\nno-such-command\n~~~\n\n## Cost' \
+        "a fence is \`\`\` at the start of its line"
+    docs_plant an-indented-fence HACKING.md '## Cost' $'  ```sh\nno-such-command\n  ```\n\n## Cost' \
+        "a fence is \`\`\` at the start of its line"
 
     docs_test "$dir" .
     say "what ran"

@@ -102,6 +102,9 @@ step_workflows() {
         "the step test of .ci/run runs 0 times on trixie"
     plant deleted lint_workflows .github/workflows/windows.yml '/^      - run: cmake --build build --config Debug$/d' \
         'the nearest, windows.yml: job msvc, runs no "cmake --build build --config Debug"'
+    plant heredoc lint_workflows .github/workflows/macos.yml \
+        "s/^      - run: brew install cmake ninja googletest$/      - run: |\n          cat <<'EOF'\n          brew install cmake ninja googletest\n          EOF/" \
+        'runs no "brew install cmake ninja googletest"'
     # shellcheck disable=SC2016 # the sed script's $, for no shell to expand
     plant unquoted lint_workflows "$linux" 's/"\$GITHUB_WORKSPACE"/$GITHUB_WORKSPACE/' \
         "(safe.directory): shellcheck" "SC2086"

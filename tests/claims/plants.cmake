@@ -106,11 +106,16 @@ plant(claims.reader.an_output_line_that_cram_would_join complex_sum_member reade
   source "//   $ ./a.out\n//   The no. is20 + 60i\n//\n" "//   $ ./a.out\n//   > The no. is20 + 60i\n//\n")
 plant(claims.reader.a_result_in_other_words bounded_stack reader "says what a run does"
   source "says so and fails." "says so and fails: the program exits with code 0.")
-plant(claims.reader.a_deletion_not_quoted bounded_stack reader "deletes more lines than it puts in their place"
+plant(claims.reader.a_deletion_not_quoted bounded_stack reader "deletes `if [(]capacity < 0 [|][|]` and puts nothing in its place"
   forms "bounded_stack 2 delete `    ~Stack()"
   "bounded_stack 2 delete `        if (capacity < 0 ||\\n`\nbounded_stack 2 delete `    ~Stack()")
 plant(claims.reader.a_reason_worded_twice shape_areas reader "words the reason \"the class is abstract\" twice"
   errors "reason: the member is private" "reason: the class is abstract\ngnu: .\nclang: .\nmsvc: .\n\nreason: the member is private")
+plant(claims.reader.a_comment_after_a_raw_string array_max reader "a comment stands on lines of its own"
+  source "    std::cout << largest;\n" "    std::cout << largest;\n    static_cast<void>(R\"(\")\");  // It writes 71, not 70.\n")
+plant(claims.reader.a_changed_line_quoted_for_a_deletion roll_numbers reader "deletes `name = newName;`"
+  source "    // the body's `++AdmissionNo;`, `rollNo = AdmissionNo;` and `name = newName;` go."
+  "    // `explicit Student(std::string newName) : rollNo(0) {`, `++AdmissionNo;` and `rollNo = AdmissionNo;` go.")
 plant(claims.reader.a_line_that_clang_format_rewraps roll_numbers reader "longer than clang-format's 110 columns"
   source "// which is defined once, outside the class." "// which is defined once, outside the class, in the one place where its storage is, at file scope.")
 plant(claims.reader.a_status_in_prose_indent array_max reader "a blank line comes between"
@@ -128,6 +133,15 @@ plant(claims.reader.a_form_that_nothing_makes heap_rectangle reader "tests/claim
 # README.md's tables are the comments' claims, not a second copy of them.
 plant(claims.readme.fault.a_changed_output array_max readme "is not as tests/claims/readme.cmake writes it"
   readme "| `70` (no newline) |" "| `71` (no newline) |")
+
+plant(claims.readme.fault.a_result_in_a_cell array_max readme "prose says what a run does"
+  readme "it shows that any value can be thrown and caught by type" "it prints `404` and exits with status 0")
+plant(claims.readme.fault.a_row_that_ends_late array_max readme "a row does not end with"
+  readme "and shows only dispatch | a virtual destructor in any base that objects are deleted through |"
+  "and shows only dispatch | a virtual destructor in any base that objects are deleted through | ")
+plant(claims.readme.fault.a_bracket_in_a_row array_max readme "prose says what a run does"
+  readme "| `guarded_divide` | `Divide` throws a plain `int` | it shows that any value can be thrown and caught by type |"
+  "| `guarded_divide` [1 | `Divide` throws a plain `int` | it prints 404 and exits with status 0 ] |")
 
 # The checks: each outcome is what a real build and run give.
 plant(array_max.comment.fault.a_false_status array_max comment "does not do what its transcript shows"
@@ -192,6 +206,20 @@ plant(heap_rectangle.instead.1.fault.an_outcome_under_another_form heap_rectangl
 plant(heap_rectangle.instead.2.fault.a_form_that_needs_more_than_it_says heap_rectangle instead.2 "does not build warning-free as C[+][+]14"
   source "//     auto rectangle = std::make_unique<Rectangle>();" "//     std::unique_ptr rectangle = std::make_unique<Rectangle>();"
   forms "`auto rectangle = std::make_unique<Rectangle>();`" "`std::unique_ptr rectangle = std::make_unique<Rectangle>();`")
+plant(heap_rectangle.try_it.2.fault.a_reason_in_an_echo heap_rectangle try_it.2 "do not say"
+  source "// Try it: change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`."
+  "// Try it: change `rectangle->area()` to `rectangl << \"m:1:1: note: abstract class type\"`."
+  source "// Does not compile at `rectangle.area()`: it is a pointer, not an object."
+  "// Does not compile at `rectangl <<`: the class is abstract."
+  source "    //     auto rectangle = std::make_unique<Rectangle>();\n    //\n    // With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:\n    // Does not compile at `rectangle.area()`: the class has no such member.\n"
+  "    //     auto rectangle = std::make_unique<Rectangle>();\n")
+if(NOT claims_compiler STREQUAL "msvc")
+  plant(rational_sum.instead.2.fault.another_run_as_cxx11 rational_sum instead.2 "form 2 as C[+][+]11 does not do what"
+    source "//     std::ostream &operator<<(std::ostream &out, const Rational &value) {\n"
+    "//     std::ostream &operator<<(std::ostream &out, const Rational &value) {\n//         out << value.numerator << \"/\" << value.denominator << (__cplusplus >= 201703L ? \" \" : \"\");\n"
+    forms "rational_sum 2 change `std::ostream"
+    "rational_sum 2 change `out << value.numerator << \"/\" << value.denominator << \" \";` to `out << value.numerator << \"/\" << value.denominator << (__cplusplus >= 201703L ? \" \" : \"\");`\nrational_sum 2 change `std::ostream")
+endif()
 if(NOT claims_compiler STREQUAL "msvc")
   plant(shape_areas.instead.1.fault.a_need_not_said shape_areas instead.1 "does not build warning-free as C[+][+]11, and its comment does not say"
     source "// Instead (C++14, for `std::make_unique`):" "// Instead:")
