@@ -1,13 +1,253 @@
-// The output test's probe: started exactly as the programs are, it reports
-// what it was given, so that the test can prove each condition it sets up.
-// The report goes to standard error, the one stream that every case gives a
-// pipe: each argument, then what reading standard input gave, then what
-// writing to standard output gave. Only the standard library, so that it
-// builds and runs wherever the programs do.
+// The output test's probe, started exactly as the programs are.
+//
+// Given no arguments, or any that do not start with --do, it reports what it
+// was given, so that the test can prove each condition it sets up. The report
+// goes to standard error, the one stream that every case gives a pipe: each
+// argument, then what reading standard input gave, then what writing to
+// standard output gave.
+//
+// Given --do, it carries out the steps that follow, in order, so that the test
+// can prove that the harness reports each way a run can go:
+//   out HEX, err HEX      write these bytes (two hex digits each) to the stream
+//   fill out|err COUNT    write COUNT bytes to the stream
+//   flood out|err         write to the stream without end
+//   close out|err         close the stream, and go on
+//   sleep MS              wait MS milliseconds
+//   hang                  wait without end
+//   grandchild            start a copy of itself that holds the streams and
+//                         waits without end, and go on
+//   die ABRT|SEGV|KILL    end by that signal, or as an abort does on Windows
+//   exit N                end with status N
+// A step it cannot read ends it with status 2 and says why.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
-int main(int argc, char **argv) {
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The part of its own for each system: raw writes, with no newline made into
+// anything else, closing a stream, waiting, and a grandchild.
+#ifdef _WIN32
+void rawStreams() {
+    (void)_setmode(1, _O_BINARY);
+    (void)_setmode(2, _O_BINARY);
+}
+
+bool writeSome(int fd, const char *bytes, std::size_t size) {
+    return _write(fd, bytes, static_cast<unsigned>(size)) == static_cast<int>(size);
+}
+
+void closeStream(int fd) { (void)_close(fd); }
+
+void waitFor(unsigned long ms) { Sleep(ms); }
+
+// The copy inherits every handle that the probe inherited, its pipes among them.
+bool startGrandchild() {
+    char self[MAX_PATH];
+    const DWORD size = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (size == 0 || size == MAX_PATH) {
+        return false;
+    }
+    std::string commandLine = std::string("\"") + self + "\" --do hang";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(
+            self, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+// Windows has no signals that end a process: there raise() ends it with
+// status 3, as abort() does.
+void prepareToDie(int) {}
+#else
+void rawStreams() {}
+
+bool writeSome(int fd, const char *bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+void closeStream(int fd) { (void)close(fd); }
+
+void waitFor(unsigned long ms) {
+    timespec left = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+bool startGrandchild() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (;;) {
+            waitFor(1000);
+        }
+    }
+    return pid > 0;
+}
+
+// No core file, natively or from qemu, and the signal neither blocked nor
+// handled, whatever the test process passed on.
+void prepareToDie(int signal) {
+    rlimit none = {0, 0};
+    (void)setrlimit(RLIMIT_CORE, &none);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+#endif
+
+[[noreturn]] void fail(const std::string &why) {
+    const std::string line = "probe: " + why + "\n";
+    (void)writeSome(2, line.data(), line.size());
+    std::_Exit(2);
+}
+
+int streamOf(const std::string &name) {
+    if (name == "out") {
+        return 1;
+    }
+    if (name == "err") {
+        return 2;
+    }
+    fail("no stream named '" + name + "'");
+}
+
+unsigned long numberOf(const std::string &text) {
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long number = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0) {
+        fail("'" + text + "' is not a number");
+    }
+    return number;
+}
+
+std::string bytesOf(const std::string &hex) {
+    const char *digits = "0123456789abcdef";
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        const char *high = std::strchr(digits, hex[i]);
+        const char *low = std::strchr(digits, hex[i + 1]);
+        if (high == nullptr || low == nullptr || *high == '\0' || *low == '\0') {
+            fail("'" + hex + "' is not hex");
+        }
+        bytes += static_cast<char>((high - digits) * 16 + (low - digits));
+    }
+    if (hex.size() % 2 != 0) {
+        fail("'" + hex + "' is not hex");
+    }
+    return bytes;
+}
+
+void writeBytes(int fd, const std::string &bytes) {
+    if (!writeSome(fd, bytes.data(), bytes.size())) {
+        fail("a write failed");
+    }
+}
+
+int signalOf(const std::string &name) {
+    if (name == "ABRT") {
+        return SIGABRT;
+    }
+    if (name == "SEGV") {
+        return SIGSEGV;
+    }
+#ifdef SIGKILL
+    if (name == "KILL") {
+        return SIGKILL;
+    }
+#endif
+    fail("no signal named '" + name + "' here");
+}
+
+[[noreturn]] void die(int signal) {
+    prepareToDie(signal);
+    (void)std::signal(signal, SIG_DFL);
+    (void)std::raise(signal);
+    fail("raise() returned");
+}
+
+// Carries out the steps in argv[first...], and ends with status 0 after the last.
+int act(char **argv, int first, int argc) {
+    rawStreams();
+    int i = first;
+    // The next word of the current step.
+    auto word = [&]() -> std::string {
+        if (i >= argc) {
+            fail("a step lacks a word");
+        }
+        return argv[i++];
+    };
+    while (i < argc) {
+        const std::string step = word();
+        if (step == "out" || step == "err") {
+            writeBytes(streamOf(step), bytesOf(word()));
+        } else if (step == "fill") {
+            const int fd = streamOf(word());
+            writeBytes(fd, std::string(numberOf(word()), 'x'));
+        } else if (step == "flood") {
+            const int fd = streamOf(word());
+            const std::string block(4096, 'y');
+            for (;;) {
+                writeBytes(fd, block);
+            }
+        } else if (step == "close") {
+            closeStream(streamOf(word()));
+        } else if (step == "sleep") {
+            waitFor(numberOf(word()));
+        } else if (step == "hang") {
+            for (;;) {
+                waitFor(1000);
+            }
+        } else if (step == "grandchild") {
+            if (!startGrandchild()) {
+                fail("the grandchild could not be started");
+            }
+        } else if (step == "die") {
+            die(signalOf(word()));
+        } else if (step == "exit") {
+            std::exit(static_cast<int>(numberOf(word())));
+        } else {
+            fail("no step named '" + step + "'");
+        }
+    }
+    return 0;
+}
+
+int report(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         std::fprintf(stderr, "argument [%s]\n", argv[i]);
     }
@@ -35,4 +275,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "output: failed, errno %d\n", errno);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--do") == 0) {
+        return act(argv, 2, argc);
+    }
+    return report(argc, argv);
 }

@@ -7,8 +7,11 @@
 #include "run_program.h"
 
 #include <chrono>
+#include <csignal>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -194,6 +197,177 @@ void expectNoOutcome(const Outcome &result) {
     EXPECT_EQ(result.signal, -1);
 }
 
+// The probe's steps (see harness_probe.cpp), as words of its command line.
+using Steps = std::vector<std::string>;
+
+Steps operator+(Steps steps, const Steps &more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+// The step that writes these bytes to the stream, "out" or "err".
+Steps write(const char *stream, const std::string &bytes) {
+    const char *digits = "0123456789abcdef";
+    std::string hex;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += digits[byte / 16];
+        hex += digits[byte % 16];
+    }
+    return {stream, hex};
+}
+
+RunRequest probeDoing(const Steps &steps) {
+    RunRequest request;
+    request.command = launcher;
+    request.command.push_back(PROBE_FILE);
+    request.command.push_back("--do");
+    request.command.insert(request.command.end(), steps.begin(), steps.end());
+    return request;
+}
+
+// Every byte value, the newline and carriage return among them.
+std::string everyByte() {
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) {
+        bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+// A way that a run can end, and exactly what the harness must report of it:
+// both streams' bytes, and the exit status or the signal that ended it.
+struct Ending {
+    const char *what;
+    Steps steps;
+    std::string out;
+    std::string err;
+    long status;  // when it exits
+    int signal;   // when a signal ends it, else 0
+};
+
+void PrintTo(const Ending &ending, std::ostream *os) { *os << ending.what; }
+
+Ending exits(const char *what, const Steps &steps, const std::string &out, const std::string &err,
+             long status) {
+    return {what, steps, out, err, status, 0};
+}
+
+Ending dies(const char *what, const Steps &steps, const std::string &out, const std::string &err,
+            int signal) {
+    return {what, steps, out, err, -1, signal};
+}
+
+const Steps closeBoth = {"close", "out", "close", "err"};
+
+const Ending endings[] = {
+    exits("exits 0 writing nothing", {"exit", "0"}, "", "", 0),
+    exits("exits 1", write("out", "one\n") + Steps{"exit", "1"}, "one\n", "", 1),
+    exits("exits 3", write("err", "three\n") + Steps{"exit", "3"}, "", "three\n", 3),
+    exits("exits 255", {"exit", "255"}, "", "", 255),
+    exits("ends after its last step", write("out", "last"), "last", "", 0),
+    exits("writes no newline", write("out", "no end") + write("err", "none"), "no end", "none", 0),
+    exits("writes every byte", write("out", everyByte()) + write("err", everyByte()), everyByte(),
+          everyByte(), 0),
+    exits("writes the bound to standard output", {"fill", "out", std::to_string(outputBound)},
+          std::string(outputBound, 'x'), "", 0),
+    exits("writes the bound to standard error", {"fill", "err", std::to_string(outputBound)}, "",
+          std::string(outputBound, 'x'), 0),
+    exits("closes standard output early and goes on",
+          write("out", "early") + Steps{"close", "out", "sleep", "200"} + write("err", "late"), "early",
+          "late", 0),
+    // Still running when both pipes have ended: only waiting for it tells how it ends.
+    exits("closes both pipes and keeps running",
+          write("out", "o") + write("err", "e") + closeBoth + Steps{"sleep", "1000", "exit", "3"}, "o", "e",
+          3),
+    dies("dies by SIGABRT", write("out", "before") + write("err", "abort\n") + Steps{"die", "ABRT"}, "before",
+         "abort\n", SIGABRT),
+    dies("dies by SIGSEGV", write("err", "segv") + Steps{"die", "SEGV"}, "", "segv", SIGSEGV),
+#ifdef SIGKILL
+    dies("dies by SIGKILL", write("out", "kill") + Steps{"die", "KILL"}, "kill", "", SIGKILL),
+#endif
+};
+
+// What the launcher adds to a run that a signal ends. qemu reports a signal
+// that dumps core, with the host C library's name for it, and then kills
+// itself with it; SIGKILL it cannot catch.
+std::string launcherSays(int signal) {
+    const bool qemu = !launcher.empty() &&
+                      launcher[0].substr(launcher[0].find_last_of('/') + 1).compare(0, 5, "qemu-") == 0;
+    const char *name = signal == SIGABRT ? "Aborted" : signal == SIGSEGV ? "Segmentation fault" : nullptr;
+    if (!qemu || name == nullptr) {
+        return "";
+    }
+    return "qemu: uncaught target signal " + std::to_string(signal) + " (" + name + ") - core dumped\n";
+}
+
+class RunEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(RunEnding, IsReportedExactly) {
+    const Ending &ending = GetParam();
+    const Outcome result = runProgram(probeDoing(ending.steps));
+    EXPECT_EQ(result.out, ending.out);
+    if (ending.signal == 0) {
+        EXPECT_EQ(result.err, ending.err);
+        EXPECT_EQ(result.status, ending.status);
+        EXPECT_EQ(result.signal, 0);
+    } else if (!signalsEnd()) {
+        // Windows: the run ends as an abort does there.
+        EXPECT_EQ(result.err, ending.err);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.signal, 0);
+    } else {
+        EXPECT_EQ(result.err, ending.err + launcherSays(ending.signal));
+        EXPECT_EQ(result.status, -1);
+        EXPECT_EQ(result.signal, ending.signal);
+    }
+    EXPECT_FALSE(anyChildLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Probe, RunEnding, ::testing::ValuesIn(endings),
+                         [](const ::testing::TestParamInfo<Ending> &row) {
+                             std::string name = row.param.what;
+                             for (char &ch : name) {
+                                 ch = ch == ' ' ? '_' : ch;
+                             }
+                             return name;
+                         });
+
+// What a run gave, and the failures it reported.
+struct Watched {
+    Outcome outcome;
+    std::vector<std::string> failures;
+};
+
+Watched watch(const RunRequest &request) {
+    Watched watched;
+    ::testing::TestPartResultArray results;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        watched.outcome = runProgram(request);
+    }
+    // ADD_FAILURE() puts a line of its own first, and SCOPED_TRACE its own last.
+    const std::string failed = "Failed\n";
+    for (int i = 0; i < results.size(); ++i) {
+        std::string message = results.GetTestPartResult(i).message();
+        if (message.compare(0, failed.size(), failed) == 0) {
+            message.erase(0, failed.size());
+        }
+        watched.failures.push_back(message.substr(0, message.find("\nGoogle Test trace:")));
+    }
+    return watched;
+}
+
+bool names(const Watched &watched, const std::string &text) {
+    for (const std::string &failure : watched.failures) {
+        if (failure.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(RunProgram, FailsWhenTheProgramCannotBeStarted) {
     Outcome result;
     RunRequest request;
@@ -203,31 +377,176 @@ TEST(RunProgram, FailsWhenTheProgramCannotBeStarted) {
     EXPECT_FALSE(anyChildLeft());
 }
 
-TEST(RunProgram, FailsAndKillsAProgramThatOutlivesItsDeadline) {
-    RunRequest request;
-    request.command = hangs();
-    request.deadline = std::chrono::milliseconds(500);
-    if (!canRun(request.command)) {
-        GTEST_SKIP() << "no " << request.command[0] << " here to run";
-    }
+// A run stopped at its deadline fails within a bound of it, and after it.
+void expectStoppedLate(const RunRequest &request) {
     const auto start = std::chrono::steady_clock::now();
-    Outcome result;
-    EXPECT_NONFATAL_FAILURE(result = runProgram(request), "did not end within 500 ms");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    expectNoOutcome(result);
+    const Watched watched = watch(request);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(watched.failures.size(), 1U);
+    EXPECT_EQ(watched.failures[0], stoppedLate(request.command[0], request.deadline));
+    EXPECT_GE(took, request.deadline);
+    EXPECT_LT(took, request.deadline + std::chrono::seconds(10));
+    expectNoOutcome(watched.outcome);
     EXPECT_FALSE(anyChildLeft());
 }
 
+TEST(RunProgram, FailsAndKillsAProgramThatOutlivesItsDeadline) {
+    RunRequest request = probeDoing(write("out", "started") + Steps{"hang"});
+    request.deadline = std::chrono::milliseconds(500);
+    expectStoppedLate(request);
+}
+
+// Its pipes have ended, so it is waiting for the process that passes the deadline.
+TEST(RunProgram, FailsAndKillsAProgramThatClosedItsPipesAndOutlivesItsDeadline) {
+    RunRequest request = probeDoing(closeBoth + Steps{"hang"});
+    request.deadline = std::chrono::milliseconds(500);
+    expectStoppedLate(request);
+}
+
+// The probe ends at once, and leaves a grandchild that holds its pipes open:
+// the run can end only at its deadline, and only when all that the probe
+// started is killed with it does nothing of the run outlive it.
+TEST(RunProgram, FailsAndKillsAllThatAProgramStarted) {
+    Witness witness;
+    RunRequest request = probeDoing({"grandchild", "exit", "0"});
+    request.deadline = std::chrono::milliseconds(1000);
+    expectStoppedLate(request);
+    EXPECT_TRUE(witness.ended(std::chrono::seconds(10)));
+}
+
 TEST(RunProgram, FailsAndKillsAProgramThatFloodsItsOutput) {
-    RunRequest request;
-    request.command = floods();
-    if (!canRun(request.command)) {
-        GTEST_SKIP() << "no " << request.command[0] << " here to run";
+    for (const char *stream : {"out", "err"}) {
+        SCOPED_TRACE(stream);
+        const RunRequest request = probeDoing({"flood", stream});
+        const Watched watched = watch(request);
+        ASSERT_EQ(watched.failures.size(), 1U);
+        EXPECT_EQ(watched.failures[0],
+                  stoppedFlooding(request.command[0], *stream == 'o' ? "standard output" : "standard error"));
+        expectNoOutcome(watched.outcome);
+        EXPECT_FALSE(anyChildLeft());
     }
-    Outcome result;
-    EXPECT_NONFATAL_FAILURE(result = runProgram(request), "wrote more than 1048576 bytes to standard output");
-    expectNoOutcome(result);
-    EXPECT_FALSE(anyChildLeft());
+}
+
+// A bound of one byte more than it was given is a flood as well.
+TEST(RunProgram, FailsAProgramThatWritesOneByteBeyondTheBound) {
+    const RunRequest request = probeDoing({"fill", "out", std::to_string(outputBound + 1)});
+    const Watched watched = watch(request);
+    ASSERT_EQ(watched.failures.size(), 1U);
+    EXPECT_EQ(watched.failures[0], stoppedFlooding(request.command[0], "standard output"));
+    expectNoOutcome(watched.outcome);
+}
+
+// Whether a run left a child behind; if so, waits for it to be reaped (by
+// anyChildLeft() itself, where a zombie is left) or to end by itself.
+bool leftAChild() {
+    if (!anyChildLeft()) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (anyChildLeft() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(anyChildLeft()) << "a child left behind did not end";
+    return true;
+}
+
+void expectSameOutcome(const Outcome &result, const Outcome &expected) {
+    EXPECT_EQ(result.out, expected.out);
+    EXPECT_EQ(result.err, expected.err);
+    EXPECT_EQ(result.status, expected.status);
+    EXPECT_EQ(result.signal, expected.signal);
+}
+
+// Runs that between them make every call in the table: one that ends by
+// itself, with its streams piped and then full and closed, and one that is
+// stopped at its deadline.
+std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
+    const RunRequest piped = probeDoing(write("out", "o") + write("err", "e") + Steps{"exit", "3"});
+    RunRequest unwritable = piped;
+    unwritable.input = Input::Closed;
+    unwritable.output = haveDevFull() ? Output::Full : Output::Closed;
+    RunRequest late = probeDoing({"hang"});
+    late.deadline = std::chrono::milliseconds(300);
+    return {{"a run with its streams piped", piped},
+            {"a run with its streams unwritable", unwritable},
+            {"a run past its deadline", late}};
+}
+
+// Makes each use of each call in the table go so in turn, in each of those
+// runs, until a use that the run does not reach, which check tells by seeing
+// the run against the same run with no fault.
+template <typename Check>
+void makeEachUse(Failure failure, Check check) {
+    for (const auto &run : runsMakingEveryCall()) {
+        const Watched clean = watch(run.second);
+        for (const CallMade &call : callsMade()) {
+            bool reached = failure != Failure::Interrupted || call.retried;
+            for (int use = 1; reached && use <= 100; ++use) {
+                SCOPED_TRACE(call.name + ", use " + std::to_string(use) + ", in " + run.first);
+                setFault({call.name.c_str(), use, failure});
+                const Watched watched = watch(run.second);
+                const bool made = faultMade();
+                setFault(Fault());
+                reached = check(call, watched, made, clean);
+            }
+        }
+    }
+}
+
+// Each use of each call fails in turn, as SQLite's tests fail each
+// allocation in turn. Each failure fails the run, and names the call; a run
+// that the fault does not reach is the same as one with no fault.
+TEST(RunProgram, FailsAndNamesEachCallThatFails) {
+    std::map<std::string, int> failures;
+    makeEachUse(Failure::Error,
+                [&](const CallMade &call, const Watched &watched, bool made, const Watched &clean) {
+                    const bool left = leftAChild();
+                    if (!names(watched, call.name + " failed")) {
+                        EXPECT_FALSE(made) << "the run did not say that " << call.name << " failed";
+                        EXPECT_EQ(watched.failures, clean.failures);
+                        expectSameOutcome(watched.outcome, clean.outcome);
+                        EXPECT_FALSE(left);
+                        return false;
+                    }
+                    ++failures[call.name];
+                    expectNoOutcome(watched.outcome);
+                    // Where reaping it failed, a child is left, and only there.
+                    EXPECT_TRUE(!left || names(watched, "waitpid failed"));
+                    return true;
+                });
+    for (const CallMade &call : callsMade()) {
+        EXPECT_GT(failures[call.name], 0) << call.name << " never failed";
+    }
+}
+
+// An interrupted call is made again, and the run ends as it would have.
+TEST(RunProgram, RetriesEachInterruptedCall) {
+    std::map<std::string, int> interruptions;
+    makeEachUse(Failure::Interrupted,
+                [&](const CallMade &call, const Watched &watched, bool made, const Watched &clean) {
+                    EXPECT_EQ(watched.failures, clean.failures);
+                    expectSameOutcome(watched.outcome, clean.outcome);
+                    EXPECT_FALSE(anyChildLeft());
+                    interruptions[call.name] += made ? 1 : 0;
+                    return made;
+                });
+    for (const CallMade &call : callsMade()) {
+        EXPECT_EQ(interruptions[call.name] > 0, call.retried) << call.name;
+    }
+}
+
+// A run whose reaping fails leaves its child, and anyChildLeft() sees it: the
+// child sleeps past the deadline, so it is still there to be seen, and then
+// ends by itself.
+TEST(RunProgram, SeesAChildThatARunLeftBehind) {
+    RunRequest request = probeDoing({"sleep", "2000"});
+    request.deadline = std::chrono::milliseconds(300);
+    setFault({reapCall(), 1, Failure::Error});
+    const Watched watched = watch(request);
+    setFault(Fault());
+    EXPECT_TRUE(names(watched, stoppedLate(request.command[0], request.deadline)));
+    EXPECT_TRUE(names(watched, std::string(reapCall()) + " failed"));
+    EXPECT_TRUE(leftAChild());
 }
 
 }  // namespace

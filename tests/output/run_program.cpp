@@ -1,6 +1,8 @@
 // The part of running a program that is the same on every system.
 #include "run_program.h"
 
+#include <cstring>
+
 std::string stoppedLate(const std::string &program, std::chrono::milliseconds deadline) {
     return program + " did not end within " + std::to_string(deadline.count()) + " ms, and was killed";
 }
@@ -20,4 +22,29 @@ std::string asWritten(const char *text) {
         }
     }
     return written;
+}
+
+namespace {
+
+Fault fault;
+bool made = false;
+
+}  // namespace
+
+void setFault(const Fault &next) {
+    fault = next;
+    made = false;
+    resetUses();
+}
+
+bool faultMade() { return made; }
+
+// Allocates nothing: a child runs it between fork and exec.
+Failure failureOf(const char *call, int &uses) {
+    ++uses;
+    if (uses != fault.use || std::strcmp(call, fault.call) != 0) {
+        return Failure::None;
+    }
+    made = true;
+    return fault.failure;
 }

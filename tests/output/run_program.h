@@ -53,13 +53,56 @@ std::string stoppedFlooding(const std::string &program, const char *stream);
 std::string asWritten(const char *text);
 
 // Facts of this system that the tests need.
-const char *lineEnd();              // what a newline becomes in a text-mode stream
-bool haveDevFull();                 // whether a full device can be given as standard output
-const char *startCall();            // the call whose failure means a program could not be started
-const char *missingProgram();       // a path where no program is
-std::vector<std::string> hangs();   // a command that never ends
-std::vector<std::string> floods();  // a command that writes without end
-bool canRun(const std::vector<std::string> &command);
-bool anyChildLeft();  // whether a child of this process is still running or unreaped
+const char *lineEnd();         // what a newline becomes in a text-mode stream
+bool haveDevFull();            // whether a full device can be given as standard output
+const char *startCall();       // the call whose failure means a program could not be started
+const char *missingProgram();  // a path where no program is
+bool signalsEnd();             // whether a signal can end a process (on Windows none does)
+bool anyChildLeft();           // whether a child of this process is still running or unreaped
+const char *reapCall();        // the call that, failing, leaves a stopped child behind
+
+// While one stands, every process started holds a copy of its end, and passes
+// it on to any it starts: ended() tells whether every one has ended since,
+// waiting until the deadline for the last.
+class Witness {
+public:
+    Witness();
+    Witness(const Witness &) = delete;
+    Witness &operator=(const Witness &) = delete;
+    ~Witness();
+    bool ended(std::chrono::milliseconds deadline);
+
+private:
+    struct Ends;
+    Ends *ends_;
+};
+
+// Each call that the harness makes to the system goes through a table of its
+// own, in the file for each system, so that a test can make any one of them
+// fail, in the test process or in a child before it starts the program. A
+// fault makes one use of one call fail: with an error, or interrupted by a
+// signal, which the harness retries where the system may give it.
+enum class Failure { None, Error, Interrupted };
+
+struct Fault {
+    const char *call = "";  // a name in the table
+    int use = 0;            // which use fails, from 1, counted in each process since the fault was set
+    Failure failure = Failure::None;
+};
+
+struct CallMade {
+    std::string name;
+    int uses;      // in this process since the fault was set
+    bool retried;  // whether the harness retries it when it is interrupted
+};
+
+void setFault(const Fault &fault);  // Fault() for none
+std::vector<CallMade> callsMade();
+bool faultMade();  // whether this process has made the fault since it was set
+
+// For the table: counts a use of a call, and tells how it is to go; and, in
+// the file for each system, starts the table's counts again.
+Failure failureOf(const char *call, int &uses);
+void resetUses();
 
 #endif

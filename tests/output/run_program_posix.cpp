@@ -23,17 +23,117 @@ const char *startCall() { return "execv"; }
 
 const char *missingProgram() { return "/nonexistent/program"; }
 
-std::vector<std::string> hangs() { return {"/bin/sleep", "1000"}; }
+bool signalsEnd() { return true; }
 
-std::vector<std::string> floods() { return {"/usr/bin/yes"}; }
-
-bool canRun(const std::vector<std::string> &command) {
-    return !command.empty() && access(command[0].c_str(), X_OK) == 0;
-}
+const char *reapCall() { return "waitpid"; }
 
 bool anyChildLeft() {
     errno = 0;
     return waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD;
+}
+
+namespace {
+
+// The table: each call that the harness makes to the system, and how often it
+// was made since the last fault was set.
+struct Call {
+    const char *name;
+    bool retried;
+    int uses;
+};
+
+enum Index { Sigaction, MakePipe, Fcntl, Fork, Setpgid, Open, Dup2, Execv, Poll, Read, Waitpid, Kill };
+
+Call calls[] = {
+    {"sigaction", false, 0},
+    {"pipe", false, 0},
+    {"fcntl", false, 0},
+    {"fork", false, 0},
+    {"setpgid", false, 0},
+    {"open", false, 0},
+    {"dup2", false, 0},
+    {"execv", false, 0},
+    {"poll", true, 0},
+    {"read", true, 0},
+    {"waitpid", true, 0},
+    {"kill", false, 0},
+};
+
+// Makes the call, unless a test has this use fail: then it fails as the call
+// itself does, with -1 and errno.
+template <typename Make>
+auto through(Index index, Make make) -> decltype(make()) {
+    Call &call = calls[index];
+    const Failure failure = failureOf(call.name, call.uses);
+    if (failure == Failure::None) {
+        return make();
+    }
+    errno = failure == Failure::Interrupted ? EINTR : EIO;
+    return -1;
+}
+
+// Moves a descriptor to 3 or above.
+int above2(int fd, int command) {
+    return through(Fcntl, [&] { return fcntl(fd, command, 3); });
+}
+
+}  // namespace
+
+void resetUses() {
+    for (Call &call : calls) {
+        call.uses = 0;
+    }
+}
+
+std::vector<CallMade> callsMade() {
+    std::vector<CallMade> made;
+    for (const Call &call : calls) {
+        made.push_back({call.name, call.uses, call.retried});
+    }
+    return made;
+}
+
+// The write end is inherited; both are kept off 0, 1 and 2, where a child's
+// own streams would replace the write end.
+struct Witness::Ends {
+    int read = -1;
+    int write = -1;
+};
+
+Witness::Witness() : ends_(new Ends) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
+        return;
+    }
+    ends_->read = fcntl(ends[0], F_DUPFD_CLOEXEC, 3);
+    ends_->write = fcntl(ends[1], F_DUPFD, 3);
+    close(ends[0]);
+    close(ends[1]);
+    if (ends_->read < 0 || ends_->write < 0) {
+        ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
+    }
+}
+
+Witness::~Witness() {
+    for (int fd : {ends_->read, ends_->write}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    delete ends_;
+}
+
+bool Witness::ended(std::chrono::milliseconds deadline) {
+    if (ends_->read < 0 || ends_->write < 0) {
+        return false;
+    }
+    close(ends_->write);
+    ends_->write = -1;
+    pollfd end = {ends_->read, POLLIN, 0};
+    const int ready = poll(&end, 1, static_cast<int>(deadline.count()));
+    char byte = 0;
+    return ready == 1 && read(ends_->read, &byte, 1) == 0;
 }
 
 namespace {
@@ -71,7 +171,7 @@ struct Pipe {
 // there would be overwritten when the child sets up its own streams.
 bool makePipe(Pipe &made) {
     int ends[2];
-    if (pipe(ends) != 0) {
+    if (through(MakePipe, [&] { return pipe(ends); }) != 0) {
         ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
         return false;
     }
@@ -80,7 +180,7 @@ bool makePipe(Pipe &made) {
     low[1].reset(ends[1]);
     Descriptor *moved[] = {&made.read, &made.write};
     for (int i = 0; i < 2; ++i) {
-        const int fd = fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
+        const int fd = above2(ends[i], F_DUPFD_CLOEXEC);
         if (fd < 0) {
             ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
             return false;
@@ -104,33 +204,38 @@ struct ChildFailure {
     _exit(127);
 }
 
+// In the child: makes descriptor to a copy of from.
+void moveTo(int from, int to, int report) {
+    if (through(Dup2, [&] { return dup2(from, to); }) < 0) {
+        childFails(report, "dup2");
+    }
+}
+
 // In the child: points fd at path, or reports the failure. The file is opened
 // inheritable, as it may land on fd itself when fd is closed.
 void pointAt(int fd, const char *path, int flags, int report) {
-    const int opened = open(path, flags);
+    const int opened = through(Open, [&] { return open(path, flags); });
     if (opened < 0) {
         childFails(report, "open");
     }
     if (opened != fd) {
-        if (dup2(opened, fd) < 0) {
-            childFails(report, "dup2");
-        }
+        moveTo(opened, fd, report);
         close(opened);
     }
 }
 
-// In the child: sets up the standard streams and starts the program. It
-// allocates nothing: argv is made before the fork. Pipe ends are 3 or above,
-// so no step here overwrites one that a later step needs.
+// In the child: makes a process group of its own, so that whatever the
+// program starts is killed with it; sets up the standard streams; and starts
+// the program. It allocates nothing: argv is made before the fork. Pipe ends
+// are 3 or above, so no step here overwrites one that a later step needs.
 [[noreturn]] void startChild(char *const argv[], Input input, Output output, int outPipe, int errPipe,
                              int report) {
-    if (dup2(errPipe, STDERR_FILENO) < 0) {
-        childFails(report, "dup2");
+    if (through(Setpgid, [] { return setpgid(0, 0); }) != 0) {
+        childFails(report, "setpgid");
     }
+    moveTo(errPipe, STDERR_FILENO, report);
     if (output == Output::Pipe) {
-        if (dup2(outPipe, STDOUT_FILENO) < 0) {
-            childFails(report, "dup2");
-        }
+        moveTo(outPipe, STDOUT_FILENO, report);
     } else if (output == Output::Full) {
         pointAt(STDOUT_FILENO, "/dev/full", O_WRONLY, report);
     } else {
@@ -141,12 +246,13 @@ void pointAt(int fd, const char *path, int flags, int report) {
     } else {
         pointAt(STDIN_FILENO, "/dev/null", O_RDONLY, report);
     }
-    execv(argv[0], argv);
+    through(Execv, [&] { return execv(argv[0], argv); });
     childFails(report, "execv");
 }
 
-// Kills and reaps the child on every path that has not seen it end, so that
-// no run leaves a process behind, running or a zombie.
+// Kills and reaps the child on every path that has not seen it end, and
+// kills all that it started, so that no run leaves a process behind, running
+// or a zombie.
 class Child {
 public:
     explicit Child(pid_t pid) : pid_(pid) {}
@@ -154,10 +260,7 @@ public:
     Child &operator=(const Child &) = delete;
     ~Child() {
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            int status = 0;
-            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
+            stop();
         }
     }
 
@@ -167,18 +270,20 @@ public:
     Wait wait(Clock::time_point deadline, int &status) {
         int pause = 1;
         for (;;) {
-            const pid_t waited = waitpid(pid_, &status, WNOHANG);
+            const pid_t waited = through(Waitpid, [&] { return waitpid(pid_, &status, WNOHANG); });
             if (waited == pid_) {
                 pid_ = -1;
                 return Wait::Ended;
             }
             if (waited < 0 && errno != EINTR) {
+                ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
                 return Wait::Failed;
             }
             if (Clock::now() >= deadline) {
                 return Wait::Late;
             }
-            if (poll(nullptr, 0, pause) < 0 && errno != EINTR) {
+            if (through(Poll, [&] { return poll(nullptr, 0, pause); }) < 0 && errno != EINTR) {
+                ADD_FAILURE() << "poll failed: " << std::strerror(errno);
                 return Wait::Failed;
             }
             pause = pause < 32 ? 2 * pause : pause;
@@ -186,6 +291,25 @@ public:
     }
 
 private:
+    // The child first, which then can start nothing more; then its group,
+    // which is gone (ESRCH) where the child had not yet made it, and so had
+    // started nothing either.
+    void stop() {
+        if (through(Kill, [&] { return kill(pid_, SIGKILL); }) != 0) {
+            ADD_FAILURE() << "kill failed: " << std::strerror(errno);
+        }
+        if (through(Kill, [&] { return kill(-pid_, SIGKILL); }) != 0 && errno != ESRCH) {
+            ADD_FAILURE() << "kill failed for the group: " << std::strerror(errno);
+        }
+        int status = 0;
+        while (through(Waitpid, [&] { return waitpid(pid_, &status, 0); }) < 0) {
+            if (errno != EINTR) {
+                ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
+                return;
+            }
+        }
+    }
+
     pid_t pid_;
 };
 
@@ -213,7 +337,8 @@ Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *
         if (left.count() <= 0) {
             return Drained::Late;
         }
-        if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(left.count()) + 1) < 0) {
+        const int timeout = static_cast<int>(left.count()) + 1;
+        if (through(Poll, [&] { return poll(fds, static_cast<nfds_t>(count), timeout); }) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -225,7 +350,7 @@ Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *
                 continue;
             }
             char buffer[4096];
-            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            const ssize_t got = through(Read, [&] { return read(fds[i].fd, buffer, sizeof buffer); });
             if (got > 0) {
                 if (streams[i].sink->size() + static_cast<std::size_t>(got) > outputBound) {
                     flooded = streams[i].name;
@@ -259,7 +384,7 @@ Outcome runProgram(const RunRequest &request) {
     struct sigaction byDefault = {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
-    if (sigaction(SIGCHLD, &byDefault, nullptr) != 0) {
+    if (through(Sigaction, [&] { return sigaction(SIGCHLD, &byDefault, nullptr); }) != 0) {
         ADD_FAILURE() << "sigaction failed: " << std::strerror(errno);
         return {};
     }
@@ -273,7 +398,7 @@ Outcome runProgram(const RunRequest &request) {
         return {};
     }
 
-    const pid_t pid = fork();
+    const pid_t pid = through(Fork, [] { return fork(); });
     if (pid < 0) {
         ADD_FAILURE() << "fork failed: " << std::strerror(errno);
         return {};
@@ -316,7 +441,6 @@ Outcome runProgram(const RunRequest &request) {
         return {};
     }
     if (waited != Child::Wait::Ended) {
-        ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
         return {};
     }
     if (!reported.empty()) {
