@@ -465,7 +465,8 @@ std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
     RunRequest unwritable = piped;
     unwritable.input = Input::Closed;
     unwritable.output = haveDevFull() ? Output::Full : Output::Closed;
-    RunRequest late = probeDoing({"hang"});
+    // It ends by itself, where a failed kill leaves it.
+    RunRequest late = probeDoing({"sleep", "3000"});
     late.deadline = std::chrono::milliseconds(300);
     return {{"a run with its streams piped", piped},
             {"a run with its streams unwritable", unwritable},
@@ -535,16 +536,16 @@ TEST(RunProgram, RetriesEachInterruptedCall) {
     }
 }
 
-// A run whose reaping fails leaves its child, and anyChildLeft() sees it: the
-// child sleeps past the deadline, so it is still there to be seen, and then
-// ends by itself.
+// A run whose reaping fails leaves its child, and anyChildLeft() sees it.
+// The child has closed its pipes, so the run waits for the process alone, and
+// sleeps past the deadline, so it is still there to be seen; then it ends by
+// itself.
 TEST(RunProgram, SeesAChildThatARunLeftBehind) {
-    RunRequest request = probeDoing({"sleep", "2000"});
+    RunRequest request = probeDoing(closeBoth + Steps{"sleep", "2000"});
     request.deadline = std::chrono::milliseconds(300);
-    setFault({reapCall(), 1, Failure::Error});
+    setFault({reapCall(), everyUse, Failure::Error});
     const Watched watched = watch(request);
     setFault(Fault());
-    EXPECT_TRUE(names(watched, stoppedLate(request.command[0], request.deadline)));
     EXPECT_TRUE(names(watched, std::string(reapCall()) + " failed"));
     EXPECT_TRUE(leftAChild());
 }

@@ -27,22 +27,33 @@ std::string asWritten(const char *text) {
 namespace {
 
 Fault fault;
-bool made = false;
+std::atomic<bool> made(false);
 
 }  // namespace
 
 void setFault(const Fault &next) {
     fault = next;
     made = false;
-    resetUses();
+    for (std::size_t i = 0; i < systemCallCount; ++i) {
+        systemCalls[i].uses = 0;
+    }
+}
+
+std::vector<CallMade> callsMade() {
+    std::vector<CallMade> made;
+    for (std::size_t i = 0; i < systemCallCount; ++i) {
+        made.push_back({systemCalls[i].name, systemCalls[i].uses, systemCalls[i].retried});
+    }
+    return made;
 }
 
 bool faultMade() { return made; }
 
-// Allocates nothing: a child runs it between fork and exec.
-Failure failureOf(const char *call, int &uses) {
-    ++uses;
-    if (uses != fault.use || std::strcmp(call, fault.call) != 0) {
+// Allocates nothing: a child runs it between fork and exec. Atomic, as the
+// Windows harness reads its pipes on threads of their own.
+Failure failureOf(const char *call, std::atomic<int> &uses) {
+    const int use = ++uses;
+    if ((use != fault.use && fault.use != everyUse) || std::strcmp(call, fault.call) != 0) {
         return Failure::None;
     }
     made = true;

@@ -5,6 +5,7 @@
 #ifndef RUN_PROGRAM_H
 #define RUN_PROGRAM_H
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -80,15 +81,17 @@ private:
 // Each call that the harness makes to the system goes through a table of its
 // own, in the file for each system, so that a test can make any one of them
 // fail, in the test process or in a child before it starts the program. A
-// fault makes one use of one call fail: with an error, or interrupted by a
-// signal, which the harness retries where the system may give it.
+// fault makes one use of one call, or every use, fail: with an error, or
+// interrupted, as the harness retries it where the system may fail it so (a
+// signal's EINTR on POSIX; under wine, CreateProcess's ERROR_INTERNAL_ERROR).
 enum class Failure { None, Error, Interrupted };
 
 struct Fault {
     const char *call = "";  // a name in the table
-    int use = 0;            // which use fails, from 1, counted in each process since the fault was set
+    int use = 0;  // which use fails, from 1, counted in each process since the fault was set; or everyUse
     Failure failure = Failure::None;
 };
+const int everyUse = -1;
 
 struct CallMade {
     std::string name;
@@ -100,9 +103,17 @@ void setFault(const Fault &fault);  // Fault() for none
 std::vector<CallMade> callsMade();
 bool faultMade();  // whether this process has made the fault since it was set
 
-// For the table: counts a use of a call, and tells how it is to go; and, in
-// the file for each system, starts the table's counts again.
-Failure failureOf(const char *call, int &uses);
-void resetUses();
+// The table, in the file for each system: each call, and how often this
+// process made it since the fault was set.
+struct Call {
+    const char *name;
+    bool retried;
+    std::atomic<int> uses;
+};
+extern Call systemCalls[];
+extern const std::size_t systemCallCount;
+
+// For the table: counts a use of a call, and tells how it is to go.
+Failure failureOf(const char *call, std::atomic<int> &uses);
 
 #endif

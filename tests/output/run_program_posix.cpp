@@ -34,36 +34,13 @@ bool anyChildLeft() {
 
 namespace {
 
-// The table: each call that the harness makes to the system, and how often it
-// was made since the last fault was set.
-struct Call {
-    const char *name;
-    bool retried;
-    int uses;
-};
-
 enum Index { Sigaction, MakePipe, Fcntl, Fork, Setpgid, Open, Dup2, Execv, Poll, Read, Waitpid, Kill };
-
-Call calls[] = {
-    {"sigaction", false, 0},
-    {"pipe", false, 0},
-    {"fcntl", false, 0},
-    {"fork", false, 0},
-    {"setpgid", false, 0},
-    {"open", false, 0},
-    {"dup2", false, 0},
-    {"execv", false, 0},
-    {"poll", true, 0},
-    {"read", true, 0},
-    {"waitpid", true, 0},
-    {"kill", false, 0},
-};
 
 // Makes the call, unless a test has this use fail: then it fails as the call
 // itself does, with -1 and errno.
 template <typename Make>
 auto through(Index index, Make make) -> decltype(make()) {
-    Call &call = calls[index];
+    Call &call = systemCalls[index];
     const Failure failure = failureOf(call.name, call.uses);
     if (failure == Failure::None) {
         return make();
@@ -72,26 +49,24 @@ auto through(Index index, Make make) -> decltype(make()) {
     return -1;
 }
 
-// Moves a descriptor to 3 or above.
-int above2(int fd, int command) {
-    return through(Fcntl, [&] { return fcntl(fd, command, 3); });
-}
-
 }  // namespace
 
-void resetUses() {
-    for (Call &call : calls) {
-        call.uses = 0;
-    }
-}
-
-std::vector<CallMade> callsMade() {
-    std::vector<CallMade> made;
-    for (const Call &call : calls) {
-        made.push_back({call.name, call.uses, call.retried});
-    }
-    return made;
-}
+// The table, one entry for each Index, in its order.
+Call systemCalls[] = {
+    {"sigaction", false, {0}},
+    {"pipe", false, {0}},
+    {"fcntl", false, {0}},
+    {"fork", false, {0}},
+    {"setpgid", false, {0}},
+    {"open", false, {0}},
+    {"dup2", false, {0}},
+    {"execv", false, {0}},
+    {"poll", true, {0}},
+    {"read", true, {0}},
+    {"waitpid", true, {0}},
+    {"kill", false, {0}},
+};
+const std::size_t systemCallCount = sizeof systemCalls / sizeof systemCalls[0];
 
 // The write end is inherited; both are kept off 0, 1 and 2, where a child's
 // own streams would replace the write end.
@@ -180,7 +155,7 @@ bool makePipe(Pipe &made) {
     low[1].reset(ends[1]);
     Descriptor *moved[] = {&made.read, &made.write};
     for (int i = 0; i < 2; ++i) {
-        const int fd = above2(ends[i], F_DUPFD_CLOEXEC);
+        const int fd = through(Fcntl, [&] { return fcntl(ends[i], F_DUPFD_CLOEXEC, 3); });
         if (fd < 0) {
             ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
             return false;
