@@ -161,7 +161,7 @@ std::string bytesOf(const std::string &hex) {
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
         const char *high = std::strchr(digits, hex[i]);
         const char *low = std::strchr(digits, hex[i + 1]);
-        if (high == nullptr || low == nullptr || *high == '\0' || *low == '\0') {
+        if (high == nullptr || low == nullptr) {
             fail("'" + hex + "' is not hex");
         }
         bytes += static_cast<char>((high - digits) * 16 + (low - digits));

@@ -258,6 +258,11 @@ Ending dies(const char *what, const Steps &steps, const std::string &out, const 
     return {what, steps, out, err, -1, signal};
 }
 
+// A probe that cannot read its steps says why, and ends with status 2.
+Ending refuses(const char *what, const Steps &steps, const std::string &why) {
+    return {what, steps, "", "probe: " + why + "\n", 2, 0};
+}
+
 const Steps closeBoth = {"close", "out", "close", "err"};
 
 const Ending endings[] = {
@@ -286,6 +291,16 @@ const Ending endings[] = {
 #ifdef SIGKILL
     dies("dies by SIGKILL", write("out", "kill") + Steps{"die", "KILL"}, "kill", "", SIGKILL),
 #endif
+    refuses("refuses an unknown step", {"bogus"}, "no step named 'bogus'"),
+    refuses("refuses a step without its word", {"exit"}, "a step lacks a word"),
+    refuses("refuses an unknown stream", {"close", "in"}, "no stream named 'in'"),
+    refuses("refuses an unknown signal", {"die", "HUP"}, "no signal named 'HUP' here"),
+    refuses("refuses a number with more", {"exit", "3x"}, "'3x' is not a number"),
+    refuses("refuses an empty number", {"sleep", ""}, "'' is not a number"),
+    refuses("refuses a number out of range", {"sleep", "99999999999999999999999"},
+            "'99999999999999999999999' is not a number"),
+    refuses("refuses a digit that is not hex", {"out", "6g"}, "'6g' is not hex"),
+    refuses("refuses a half byte", {"out", "616"}, "'616' is not hex"),
 };
 
 // What the launcher adds to a run that a signal ends. qemu reports a signal

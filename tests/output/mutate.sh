@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# A maintainer's mutation test of the output test's harness: makes one small
+# change at a time to the harness's sources (an operator, a condition, a
+# constant, a deleted statement), builds, runs the output test binary, and
+# lists the changes that every test still passes: the survivors.
+#
+#   bash tests/output/mutate.sh [FILE...]
+#
+# FILE defaults to run_program_posix.cpp, run_program.cpp and
+# harness_probe.cpp in tests/output/. Each run of a changed harness is made in
+# a PID namespace of its own (unshare, as root): a wrong kill guard there can
+# kill only that namespace's processes, not every process of the machine.
+# Work goes in build/mutate/, a copy of the tracked sources and a build for
+# each worker; MUTATE_JOBS sets how many (half the cores by default), and
+# MUTATE_ONLY=N runs only mutant N. The survivors are listed in
+# build/mutate/survivors.txt.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+command -v unshare >/dev/null || { echo "mutate.sh: needs unshare (util-linux)"; exit 2; }
+unshare --pid --fork --kill-child --mount-proc true || { echo "mutate.sh: cannot make a PID namespace (run as root)"; exit 2; }
+
+files=("$@")
+if [ ${#files[@]} -eq 0 ]; then
+    files=(tests/output/run_program_posix.cpp tests/output/run_program.cpp tests/output/harness_probe.cpp)
+fi
+jobs=${MUTATE_JOBS:-$(($(nproc) / 2))}
+[ "$jobs" -ge 1 ] || jobs=1
+work=build/mutate
+mkdir -p "$work"
+
+# Each mutant, one a line: file, line number, the line's text before, after.
+# Comments, preprocessor lines and the insides of string literals are left
+# as they are.
+generator=$(cat <<'PERL'
+use strict;
+use warnings;
+my @swaps = (
+    [qr/==/, "!="], [qr/!=/, "=="], [qr/ <= /, " < "], [qr/ >= /, " > "],
+    [qr/ < /, " <= "], [qr/ > /, " >= "], [qr/&&/, "||"], [qr/\|\|/, "&&"],
+    [qr/!(?!=)/, ""], [qr/\btrue\b/, "false"], [qr/\bfalse\b/, "true"],
+    [qr/ \+ /, " - "], [qr/ - /, " + "], [qr/\+\+/, "--"], [qr/--/, "++"],
+);
+for my $file (@ARGV) {
+    open(my $in, "<", $file) or die "$file: $!";
+    my $number = 0;
+    while (my $line = <$in>) {
+        ++$number;
+        chomp $line;
+        next if $line =~ m{^\s*(//|#|$)};
+        # Where code ends: before a comment; strings blanked to keep
+        # their insides from matching.
+        my $code = $line;
+        $code =~ s{"(?:[^"\\]|\\.)*"}{'"' . ("_" x (length($&) - 2)) . '"'}ge;
+        $code =~ s{'(?:[^'\\]|\\.)+'}{"_" x length($&)}ge;
+        $code =~ s{//.*}{};
+        my @changes;
+        for my $swap (@swaps) {
+            my ($pattern, $with) = @$swap;
+            while ($code =~ /$pattern/g) {
+                push @changes, [$-[0], $+[0] - $-[0], $with];
+            }
+        }
+        while ($code =~ /(?<![\w.])(\d+)(?![\w.])/g) {
+            my $n = $1;
+            push @changes, [$-[0], length($n), $n + 1];
+            push @changes, [$-[0], length($n), 0] if $n != 0;
+        }
+        for my $change (@changes) {
+            my ($at, $length, $with) = @$change;
+            my $mutant = $line;
+            substr($mutant, $at, $length) = $with;
+            print join("\t", $file, $number, $line, $mutant), "\n";
+        }
+        # The whole statement deleted, where it stands on one line.
+        if ($code =~ /^\s*[^\s{}].*;\s*$/ && $code !~ /^\s*(return|case|default|public|private)\b/) {
+            print join("\t", $file, $number, $line, ""), "\n";
+        }
+    }
+}
+PERL
+)
+perl -e "$generator" "${files[@]}" >"$work/mutants.txt"
+total=$(wc -l <"$work/mutants.txt")
+[ "$total" -gt 0 ] || { echo "mutate.sh: no mutants made"; exit 1; }
+echo "$total mutants of ${files[*]}, $jobs at a time"
+
+# A worker: a copy of the tracked sources and a build of the output test.
+prepare() {
+    local dir=$work/worker$1
+    rm -rf "$dir/src"
+    mkdir -p "$dir/src"
+    git ls-files -z | xargs -0 cp --parents -t "$dir/src"
+    cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF >"$dir/configure.log" 2>&1
+    cmake --build "$dir/build" >"$dir/build.log" 2>&1
+}
+
+# try <worker> <mutant number>: built, killed, or survived; one line to
+# standard output.
+try() {
+    local dir=$work/worker$1 number=$2 file line before after source status
+    IFS=$'\t' read -r file line before after < <(sed -n "${number}p" "$work/mutants.txt")
+    source=$dir/src/$file
+    cp "$file" "$source"
+    perl -i -e '
+        my ($line, $after) = (shift, shift);
+        while (<>) { if ($. == $line) { $_ = $after eq "" ? "\n" : "$after\n" } print }
+    ' "$line" "$after" "$source"
+    status=survived
+    if ! cmake --build "$dir/build" --target program_output_test harness_probe >"$dir/mutant.log" 2>&1; then
+        status=stillborn
+    elif ! unshare --pid --fork --kill-child --mount-proc --wd "$dir/build/tests/output" \
+        timeout 120 ./program_output_test --gtest_fail_fast >"$dir/run.log" 2>&1; then
+        status=killed
+    fi
+    cp "$file" "$source"
+    printf '%s\t%s\t%s:%s\t%s\t=>\t%s\n' "$status" "$number" "$file" "$line" "$before" "${after:-(deleted)}"
+}
+
+worker() {
+    local id=$1 number
+    prepare "$id"
+    for ((number = id + 1; number <= total; number += jobs)); do
+        if [ -z "${MUTATE_ONLY:-}" ] || [ "$MUTATE_ONLY" = "$number" ]; then
+            try "$id" "$number"
+        fi
+    done >"$work/worker$id.txt"
+}
+
+for ((id = 0; id < jobs; ++id)); do
+    worker "$id" &
+done
+wait
+
+cat "$work"/worker*.txt | sort -t$'\t' -k2,2n >"$work/results.txt"
+grep '^survived' "$work/results.txt" >"$work/survivors.txt" || true
+for status in killed survived stillborn; do
+    printf '%s: %d\n' "$status" "$(grep -c "^$status" "$work/results.txt" || true)"
+done
+echo "survivors: $work/survivors.txt"
