@@ -3,8 +3,8 @@
 // Given no arguments, or any that do not start with --do, it reports what it
 // was given, so that the test can prove each condition it sets up. The report
 // goes to standard error, the one stream that every case gives a pipe: each
-// argument, then what reading standard input gave, then what writing to
-// standard output gave.
+// argument, then what reading standard input gave, what writing to standard
+// output gave, and which descriptors above 2 are open.
 //
 // Given --do, it carries out the steps that follow, in order, so that the test
 // can prove that the harness reports each way a run can go:
@@ -31,6 +31,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -81,6 +82,9 @@ bool startGrandchild() {
 // Windows has no signals that end a process: there raise() ends it with
 // status 3, as abort() does.
 void prepareToDie(int) {}
+
+// A Windows program is passed no descriptors beyond its three streams.
+std::string openAbove2() { return " not looked at"; }
 #else
 void rawStreams() {}
 
@@ -115,6 +119,16 @@ bool startGrandchild() {
         }
     }
     return pid > 0;
+}
+
+std::string openAbove2() {
+    std::string list;
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) {
+            list += " " + std::to_string(fd);
+        }
+    }
+    return list.empty() ? " none" : list;
 }
 
 // No core file, natively or from qemu, and the signal neither blocked nor
@@ -274,6 +288,7 @@ int report(int argc, char **argv) {
     } else {
         std::fprintf(stderr, "output: failed, errno %d\n", errno);
     }
+    std::fprintf(stderr, "descriptors above 2:%s\n", openAbove2().c_str());
     return 0;
 }
 

@@ -7,7 +7,10 @@
 #   bash tests/output/mutate.sh [FILE...]
 #
 # FILE defaults to run_program_posix.cpp, run_program.cpp and
-# harness_probe.cpp in tests/output/. Each run of a changed harness is made in
+# harness_probe.cpp in tests/output/. Each mutant is killed (a test fails),
+# survives, is unchanged (its object file is the same: code that this system
+# does not build, or the same code written otherwise) or stillborn (it does
+# not build). Each run of a changed harness is made in
 # a PID namespace of its own (unshare, as root): a wrong kill guard there can
 # kill only that namespace's processes, not every process of the machine.
 # Work goes in build/mutate/, a copy of the tracked sources and a build for
@@ -82,19 +85,50 @@ PERL
 )
 perl -e "$generator" "${files[@]}" >"$work/mutants.txt"
 total=$(wc -l <"$work/mutants.txt")
+# The sources as they were when the mutants were made, each mutant's base.
+rm -rf "$work/original"
+mkdir -p "$work/original"
+cp --parents -t "$work/original" "${files[@]}"
 [ "$total" -gt 0 ] || { echo "mutate.sh: no mutants made"; exit 1; }
 echo "$total mutants of ${files[*]}, $jobs at a time"
 
-# A worker: a copy of the tracked sources and a build of the output test.
+# A worker: a copy of the tracked sources and a build of the output test,
+# with the sanitizers, so that a change that reads or writes out of bounds
+# fails; and without debugging information, so that a change that leaves
+# the object file as it was is seen to change nothing, and is not run.
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 prepare() {
     local dir=$work/worker$1
     rm -rf "$dir/src"
     mkdir -p "$dir/src"
     git ls-files -z | xargs -0 cp --parents -t "$dir/src"
     cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF >"$dir/configure.log" 2>&1
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DSTATIC_PIE=OFF \
+        "-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >"$dir/configure.log" 2>&1
     cmake --build "$dir/build" >"$dir/build.log" 2>&1
+    local file
+    mkdir -p "$dir/objects"
+    for file in "${files[@]}"; do
+        cp "$(object "$dir" "$file")" "$dir/objects/"
+    done
 }
+
+# object <worker dir> <source>: the object file that the worker builds of it.
+object() {
+    find "$1/build" -name "$(basename "$2").o" -print -quit
+}
+
+# in_namespace <worker dir> <command>...: runs the command in the worker's
+# output test directory, in a PID namespace of its own, for two minutes at most.
+in_namespace() {
+    local dir=$1
+    shift
+    unshare --pid --fork --kill-child --mount-proc --wd "$dir/build/tests/output" timeout 120 "$@"
+}
+
+# shellcheck disable=SC2016 # perl's variable, for perl
+ignoring_sigchld='$SIG{CHLD} = "IGNORE"; exec @ARGV or die "exec: $!"'
 
 # try <worker> <mutant number>: built, killed, or survived; one line to
 # standard output.
@@ -102,19 +136,25 @@ try() {
     local dir=$work/worker$1 number=$2 file line before after source status
     IFS=$'\t' read -r file line before after < <(sed -n "${number}p" "$work/mutants.txt")
     source=$dir/src/$file
-    cp "$file" "$source"
+    cp "$work/original/$file" "$source"
     perl -i -e '
         my ($line, $after) = (shift, shift);
         while (<>) { if ($. == $line) { $_ = $after eq "" ? "\n" : "$after\n" } print }
     ' "$line" "$after" "$source"
+    # Run as CI runs it too: as it is, and with standard input closed and
+    # SIGCHLD ignored, which is where the harness's own descriptors matter.
     status=survived
     if ! cmake --build "$dir/build" --target program_output_test harness_probe >"$dir/mutant.log" 2>&1; then
         status=stillborn
-    elif ! unshare --pid --fork --kill-child --mount-proc --wd "$dir/build/tests/output" \
-        timeout 120 ./program_output_test --gtest_fail_fast >"$dir/run.log" 2>&1; then
+    elif cmp -s "$(object "$dir" "$file")" "$dir/objects/$(basename "$file").o"; then
+        status=unchanged
+    elif ! in_namespace "$dir" ./program_output_test --gtest_fail_fast >"$dir/run.log" 2>&1; then
+        status=killed
+    elif ! in_namespace "$dir" perl -e "$ignoring_sigchld" ./program_output_test --gtest_fail_fast \
+        <&- >"$dir/run.log" 2>&1; then
         status=killed
     fi
-    cp "$file" "$source"
+    cp "$work/original/$file" "$source"
     printf '%s\t%s\t%s:%s\t%s\t=>\t%s\n' "$status" "$number" "$file" "$line" "$before" "${after:-(deleted)}"
 }
 
@@ -135,7 +175,7 @@ wait
 
 cat "$work"/worker*.txt | sort -t$'\t' -k2,2n >"$work/results.txt"
 grep '^survived' "$work/results.txt" >"$work/survivors.txt" || true
-for status in killed survived stillborn; do
+for status in killed survived unchanged stillborn; do
     printf '%s: %d\n' "$status" "$(grep -c "^$status" "$work/results.txt" || true)"
 done
 echo "survivors: $work/survivors.txt"

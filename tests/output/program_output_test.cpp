@@ -171,6 +171,8 @@ TEST_P(RunCondition, IsWhatTheProbeGets) {
                           : c.output == Output::Closed ? "output: closed\n"
                                                        : "output: full\n";
     report += written;
+    // The program gets the three streams, and nothing of the harness's own.
+    report += "descriptors above 2:" + inheritedDescriptors() + "\n";
     const Outcome result = run(PROBE_FILE, c);
     EXPECT_EQ(result.err, asWritten(report.c_str()));
     EXPECT_EQ(result.out, c.output == Output::Pipe ? asWritten("probe\n") : "");
@@ -374,9 +376,10 @@ Watched watch(const RunRequest &request) {
     return watched;
 }
 
-bool names(const Watched &watched, const std::string &text) {
+// Whether a failure of the run says text, and also more where it is given.
+bool names(const Watched &watched, const std::string &text, const std::string &more = "") {
     for (const std::string &failure : watched.failures) {
-        if (failure.find(text) != std::string::npos) {
+        if (failure.find(text) != std::string::npos && failure.find(more) != std::string::npos) {
             return true;
         }
     }
@@ -473,8 +476,9 @@ void expectSameOutcome(const Outcome &result, const Outcome &expected) {
 }
 
 // Runs that between them make every call in the table: one that ends by
-// itself, with its streams piped and then full and closed, and one that is
-// stopped at its deadline.
+// itself, with its streams piped and then full and closed; one that ends
+// after its pipes have, so that the harness waits for the process alone; and
+// one that is stopped at its deadline.
 std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
     const RunRequest piped = probeDoing(write("out", "o") + write("err", "e") + Steps{"exit", "3"});
     RunRequest unwritable = piped;
@@ -485,69 +489,75 @@ std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
     late.deadline = std::chrono::milliseconds(300);
     return {{"a run with its streams piped", piped},
             {"a run with its streams unwritable", unwritable},
+            {"a run that ends after its pipes", probeDoing(closeBoth + Steps{"sleep", "200", "exit", "3"})},
             {"a run past its deadline", late}};
 }
 
-// Makes each use of each call in the table go so in turn, in each of those
-// runs, until a use that the run does not reach, which check tells by seeing
-// the run against the same run with no fault.
-template <typename Check>
-void makeEachUse(Failure failure, Check check) {
+// Makes each use of each call in the table fail so in turn, in each of those
+// runs, as SQLite's tests fail each allocation in turn, until a use that the
+// run does not reach. A failure that the harness retries leaves the run as it
+// was without it; any other fails the run, names the call, and leaves no
+// descriptor open and no child behind, but where reaping it failed. A run
+// that the fault does not reach is the same as one with no fault. Every call
+// in the table is reached.
+void failEachUse(Failure failure) {
+    std::map<std::string, int> reached;
     for (const auto &run : runsMakingEveryCall()) {
         const Watched clean = watch(run.second);
-        for (const CallMade &call : callsMade()) {
-            bool reached = failure != Failure::Interrupted || call.retried;
-            for (int use = 1; reached && use <= 100; ++use) {
-                SCOPED_TRACE(call.name + ", use " + std::to_string(use) + ", in " + run.first);
-                setFault({call.name.c_str(), use, failure});
+        const int descriptors = openDescriptors();
+        for (std::size_t i = 0; i < systemCallCount; ++i) {
+            const Call &call = systemCalls[i];
+            const std::string name = call.name;
+            const bool retried = failure == Failure::Interrupted && call.retried;
+            for (int use = 1; use <= 100; ++use) {
+                SCOPED_TRACE(name + ", use " + std::to_string(use) + ", in " + run.first);
+                setFault({call.name, use, failure});
                 const Watched watched = watch(run.second);
                 const bool made = faultMade();
                 setFault(Fault());
-                reached = check(call, watched, made, clean);
+                const bool left = leftAChild();
+                EXPECT_EQ(openDescriptors(), descriptors);
+                const bool failed = names(watched, name + " failed");
+                if (retried || !failed) {
+                    EXPECT_TRUE(retried || !made) << "the run did not say that " << name << " failed";
+                    EXPECT_EQ(watched.failures, clean.failures);
+                    expectSameOutcome(watched.outcome, clean.outcome);
+                    EXPECT_FALSE(left);
+                    if (!made) {
+                        break;
+                    }
+                } else {
+                    EXPECT_TRUE(names(watched, name + " failed", injectedError(failure)));
+                    expectNoOutcome(watched.outcome);
+                    EXPECT_TRUE(!left || names(watched, std::string(reapCall()) + " failed"));
+                }
+                ++reached[name];
             }
         }
     }
-}
-
-// Each use of each call fails in turn, as SQLite's tests fail each
-// allocation in turn. Each failure fails the run, and names the call; a run
-// that the fault does not reach is the same as one with no fault.
-TEST(RunProgram, FailsAndNamesEachCallThatFails) {
-    std::map<std::string, int> failures;
-    makeEachUse(Failure::Error,
-                [&](const CallMade &call, const Watched &watched, bool made, const Watched &clean) {
-                    const bool left = leftAChild();
-                    if (!names(watched, call.name + " failed")) {
-                        EXPECT_FALSE(made) << "the run did not say that " << call.name << " failed";
-                        EXPECT_EQ(watched.failures, clean.failures);
-                        expectSameOutcome(watched.outcome, clean.outcome);
-                        EXPECT_FALSE(left);
-                        return false;
-                    }
-                    ++failures[call.name];
-                    expectNoOutcome(watched.outcome);
-                    // Where reaping it failed, a child is left, and only there.
-                    EXPECT_TRUE(!left || names(watched, "waitpid failed"));
-                    return true;
-                });
-    for (const CallMade &call : callsMade()) {
-        EXPECT_GT(failures[call.name], 0) << call.name << " never failed";
+    for (std::size_t i = 0; i < systemCallCount; ++i) {
+        EXPECT_GT(reached[systemCalls[i].name], 0) << systemCalls[i].name << " was never reached";
     }
 }
 
-// An interrupted call is made again, and the run ends as it would have.
-TEST(RunProgram, RetriesEachInterruptedCall) {
-    std::map<std::string, int> interruptions;
-    makeEachUse(Failure::Interrupted,
-                [&](const CallMade &call, const Watched &watched, bool made, const Watched &clean) {
-                    EXPECT_EQ(watched.failures, clean.failures);
-                    expectSameOutcome(watched.outcome, clean.outcome);
-                    EXPECT_FALSE(anyChildLeft());
-                    interruptions[call.name] += made ? 1 : 0;
-                    return made;
-                });
-    for (const CallMade &call : callsMade()) {
-        EXPECT_EQ(interruptions[call.name] > 0, call.retried) << call.name;
+TEST(RunProgram, FailsAndNamesEachCallThatFails) { failEachUse(Failure::Error); }
+
+// Interrupted, a call that the harness retries is made again, and the run
+// ends as it would have; any other fails as it would with an error.
+TEST(RunProgram, RetriesEachInterruptedCall) { failEachUse(Failure::Interrupted); }
+
+// The descriptors (handles on Windows) that a run opens are closed when it
+// ends, on every path: one that ends by itself, one that floods, one stopped
+// at its deadline and one that cannot start.
+TEST(RunProgram, LeavesNoDescriptorOpen) {
+    const int descriptors = openDescriptors();
+    RunRequest missing;
+    missing.command = {missingProgram()};
+    for (RunRequest request :
+         {probeDoing({"exit", "0"}), probeDoing({"flood", "err"}), probeDoing({"hang"}), missing}) {
+        request.deadline = std::chrono::milliseconds(300);
+        watch(request);
+        EXPECT_EQ(openDescriptors(), descriptors) << request.command.back();
     }
 }
 

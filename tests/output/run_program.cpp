@@ -39,14 +39,6 @@ void setFault(const Fault &next) {
     }
 }
 
-std::vector<CallMade> callsMade() {
-    std::vector<CallMade> made;
-    for (std::size_t i = 0; i < systemCallCount; ++i) {
-        made.push_back({systemCalls[i].name, systemCalls[i].uses, systemCalls[i].retried});
-    }
-    return made;
-}
-
 bool faultMade() { return made; }
 
 // Allocates nothing: a child runs it between fork and exec. Atomic, as the

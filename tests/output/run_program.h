@@ -61,6 +61,10 @@ const char *missingProgram();  // a path where no program is
 bool signalsEnd();             // whether a signal can end a process (on Windows none does)
 bool anyChildLeft();           // whether a child of this process is still running or unreaped
 const char *reapCall();        // the call that, failing, leaves a stopped child behind
+int openDescriptors();         // how many descriptors (on Windows, handles) this process has open
+// The descriptors above 2 that this process passes on to whatever it starts,
+// a space before each, in the words of the probe's report.
+std::string inheritedDescriptors();
 
 // While one stands, every process started holds a copy of its end, and passes
 // it on to any it starts: ended() tells whether every one has ended since,
@@ -93,18 +97,13 @@ struct Fault {
 };
 const int everyUse = -1;
 
-struct CallMade {
-    std::string name;
-    int uses;      // in this process since the fault was set
-    bool retried;  // whether the harness retries it when it is interrupted
-};
+void setFault(const Fault &fault);           // Fault() for none
+bool faultMade();                            // whether this process has made the fault since it was set
+const char *injectedError(Failure failure);  // how the harness's message shows the error of a fault
 
-void setFault(const Fault &fault);  // Fault() for none
-std::vector<CallMade> callsMade();
-bool faultMade();  // whether this process has made the fault since it was set
-
-// The table, in the file for each system: each call, and how often this
-// process made it since the fault was set.
+// The table, in the file for each system: each call, whether the harness
+// retries it when it is interrupted, and how often this process made it
+// since the fault was set.
 struct Call {
     const char *name;
     bool retried;

@@ -27,9 +27,32 @@ bool signalsEnd() { return true; }
 
 const char *reapCall() { return "waitpid"; }
 
-bool anyChildLeft() {
-    errno = 0;
-    return waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD;
+// Reaps a zombie, where it finds one.
+bool anyChildLeft() { return waitpid(-1, nullptr, WNOHANG) != -1; }
+
+const char *injectedError(Failure failure) {
+    return std::strerror(failure == Failure::Interrupted ? EINTR : EIO);
+}
+
+int openDescriptors() {
+    int open = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        open += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+    }
+    return open;
+}
+
+// Those that this process would pass on to any program it starts, whatever
+// the harness does: the probe reports the same.
+std::string inheritedDescriptors() {
+    std::string list;
+    for (int fd = 3; fd < 1024; ++fd) {
+        const int flags = fcntl(fd, F_GETFD);
+        if (flags != -1 && (flags & FD_CLOEXEC) == 0) {
+            list += " " + std::to_string(fd);
+        }
+    }
+    return list.empty() ? " none" : list;
 }
 
 namespace {
@@ -53,63 +76,20 @@ auto through(Index index, Make make) -> decltype(make()) {
 
 // The table, one entry for each Index, in its order.
 Call systemCalls[] = {
-    {"sigaction", false, {0}},
-    {"pipe", false, {0}},
-    {"fcntl", false, {0}},
-    {"fork", false, {0}},
-    {"setpgid", false, {0}},
-    {"open", false, {0}},
-    {"dup2", false, {0}},
-    {"execv", false, {0}},
-    {"poll", true, {0}},
-    {"read", true, {0}},
-    {"waitpid", true, {0}},
-    {"kill", false, {0}},
+    {"sigaction", false, {}},
+    {"pipe", false, {}},
+    {"fcntl", false, {}},
+    {"fork", false, {}},
+    {"setpgid", false, {}},
+    {"open", false, {}},
+    {"dup2", false, {}},
+    {"execv", false, {}},
+    {"poll", true, {}},
+    {"read", true, {}},
+    {"waitpid", true, {}},
+    {"kill", false, {}},
 };
 const std::size_t systemCallCount = sizeof systemCalls / sizeof systemCalls[0];
-
-// The write end is inherited; both are kept off 0, 1 and 2, where a child's
-// own streams would replace the write end.
-struct Witness::Ends {
-    int read = -1;
-    int write = -1;
-};
-
-Witness::Witness() : ends_(new Ends) {
-    int ends[2];
-    if (pipe(ends) != 0) {
-        ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
-        return;
-    }
-    ends_->read = fcntl(ends[0], F_DUPFD_CLOEXEC, 3);
-    ends_->write = fcntl(ends[1], F_DUPFD, 3);
-    close(ends[0]);
-    close(ends[1]);
-    if (ends_->read < 0 || ends_->write < 0) {
-        ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
-    }
-}
-
-Witness::~Witness() {
-    for (int fd : {ends_->read, ends_->write}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    delete ends_;
-}
-
-bool Witness::ended(std::chrono::milliseconds deadline) {
-    if (ends_->read < 0 || ends_->write < 0) {
-        return false;
-    }
-    close(ends_->write);
-    ends_->write = -1;
-    pollfd end = {ends_->read, POLLIN, 0};
-    const int ready = poll(&end, 1, static_cast<int>(deadline.count()));
-    char byte = 0;
-    return ready == 1 && read(ends_->read, &byte, 1) == 0;
-}
 
 namespace {
 
@@ -276,8 +256,7 @@ private:
         if (through(Kill, [&] { return kill(-pid_, SIGKILL); }) != 0 && errno != ESRCH) {
             ADD_FAILURE() << "kill failed for the group: " << std::strerror(errno);
         }
-        int status = 0;
-        while (through(Waitpid, [&] { return waitpid(pid_, &status, 0); }) < 0) {
+        while (through(Waitpid, [&] { return waitpid(pid_, nullptr, 0); }) < 0) {
             if (errno != EINTR) {
                 ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
                 return;
@@ -346,6 +325,28 @@ Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *
 }
 
 }  // namespace
+
+// Only the write end is inherited: it alone stays open on exec.
+struct Witness::Ends {
+    Pipe pipe;
+};
+
+Witness::Witness() : ends_(new Ends) {
+    if (makePipe(ends_->pipe) && fcntl(ends_->pipe.write.get(), F_SETFD, 0) != 0) {
+        ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
+        ends_->pipe.read.reset();
+    }
+}
+
+Witness::~Witness() { delete ends_; }
+
+// Nothing writes to it: it is ready only when every copy of the write end has
+// been closed. An end that could not be made is never ready.
+bool Witness::ended(std::chrono::milliseconds deadline) {
+    ends_->pipe.write.reset();
+    pollfd end = {ends_->pipe.read.get(), POLLIN, 0};
+    return poll(&end, 1, static_cast<int>(deadline.count())) == 1;
+}
 
 Outcome runProgram(const RunRequest &request) {
     const std::vector<std::string> &command = request.command;

@@ -25,6 +25,23 @@ bool signalsEnd() { return false; }
 
 const char *reapCall() { return "TerminateJobObject"; }
 
+// ERROR_INTERNAL_ERROR or ERROR_GEN_FAILURE, as a failure's message shows it.
+const char *injectedError(Failure failure) { return failure == Failure::Interrupted ? "1359" : "31"; }
+static_assert(ERROR_INTERNAL_ERROR == 1359 && ERROR_GEN_FAILURE == 31, "the texts above are these errors");
+
+int openDescriptors() {
+    DWORD count = 0;
+    if (!GetProcessHandleCount(GetCurrentProcess(), &count)) {
+        ADD_FAILURE() << "GetProcessHandleCount failed: " << GetLastError();
+        return -1;
+    }
+    return static_cast<int>(count);
+}
+
+// Windows passes a program no descriptors beyond its three streams; the probe
+// does not look for any.
+std::string inheritedDescriptors() { return " not looked at"; }
+
 namespace {
 
 // Closes a handle when it goes out of scope, on every path.
@@ -109,18 +126,18 @@ BOOL succeeds(Index index, Make make) {
 
 // The table, one entry for each Index, in its order.
 Call systemCalls[] = {
-    {"CreatePipe", false, {0}},
-    {"SetHandleInformation", false, {0}},
-    {"CreateFile", false, {0}},
-    {"CreateJobObject", false, {0}},
-    {"CreateProcess", true, {0}},
-    {"AssignProcessToJobObject", false, {0}},
-    {"ResumeThread", false, {0}},
-    {"CreateThread", false, {0}},
-    {"ReadFile", false, {0}},
-    {"WaitForMultipleObjects", false, {0}},
-    {"GetExitCodeProcess", false, {0}},
-    {"TerminateJobObject", false, {0}},
+    {"CreatePipe", false, {}},
+    {"SetHandleInformation", false, {}},
+    {"CreateFile", false, {}},
+    {"CreateJobObject", false, {}},
+    {"CreateProcess", true, {}},
+    {"AssignProcessToJobObject", false, {}},
+    {"ResumeThread", false, {}},
+    {"CreateThread", false, {}},
+    {"ReadFile", false, {}},
+    {"WaitForMultipleObjects", false, {}},
+    {"GetExitCodeProcess", false, {}},
+    {"TerminateJobObject", false, {}},
 };
 const std::size_t systemCallCount = sizeof systemCalls / sizeof systemCalls[0];
 
