@@ -395,6 +395,12 @@ TEST(RunProgram, FailsWhenTheProgramCannotBeStarted) {
     EXPECT_FALSE(anyChildLeft());
 }
 
+TEST(RunProgram, FailsWhenGivenNothingToRun) {
+    Outcome result;
+    EXPECT_NONFATAL_FAILURE(result = runProgram(RunRequest()), "no command to run");
+    expectNoOutcome(result);
+}
+
 // A run stopped at its deadline fails within a bound of it, and after it.
 void expectStoppedLate(const RunRequest &request) {
     const auto start = std::chrono::steady_clock::now();
@@ -548,14 +554,19 @@ TEST(RunProgram, RetriesEachInterruptedCall) { failEachUse(Failure::Interrupted)
 
 // The descriptors (handles on Windows) that a run opens are closed when it
 // ends, on every path: one that ends by itself, one that floods, one stopped
-// at its deadline and one that cannot start.
+// at its deadline and one that cannot start. Counted after a first round of
+// the same runs, as a system may open some of its own once, on first use.
 TEST(RunProgram, LeavesNoDescriptorOpen) {
-    const int descriptors = openDescriptors();
     RunRequest missing;
     missing.command = {missingProgram()};
-    for (RunRequest request :
-         {probeDoing({"exit", "0"}), probeDoing({"flood", "err"}), probeDoing({"hang"}), missing}) {
+    std::vector<RunRequest> requests = {
+        probeDoing({"exit", "0"}), probeDoing({"flood", "err"}), probeDoing({"hang"}), missing};
+    for (RunRequest &request : requests) {
         request.deadline = std::chrono::milliseconds(300);
+        watch(request);
+    }
+    const int descriptors = openDescriptors();
+    for (const RunRequest &request : requests) {
         watch(request);
         EXPECT_EQ(openDescriptors(), descriptors) << request.command.back();
     }

@@ -352,6 +352,7 @@ Outcome runProgram(const RunRequest &request) {
     const std::vector<std::string> &command = request.command;
     const std::chrono::milliseconds deadline = request.deadline;
     if (command.empty()) {
+        ADD_FAILURE() << "no command to run";
         return {};
     }
     const Clock::time_point end = Clock::now() + deadline;

@@ -9,6 +9,7 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,13 +30,16 @@ const char *reapCall() { return "TerminateJobObject"; }
 const char *injectedError(Failure failure) { return failure == Failure::Interrupted ? "1359" : "31"; }
 static_assert(ERROR_INTERNAL_ERROR == 1359 && ERROR_GEN_FAILURE == 31, "the texts above are these errors");
 
+// Counted by asking after each value a handle can have (a multiple of 4):
+// wine's GetProcessHandleCount counts none. A test process has far fewer
+// than 4096.
 int openDescriptors() {
-    DWORD count = 0;
-    if (!GetProcessHandleCount(GetCurrentProcess(), &count)) {
-        ADD_FAILURE() << "GetProcessHandleCount failed: " << GetLastError();
-        return -1;
+    int open = 0;
+    DWORD flags = 0;
+    for (std::uintptr_t value = 4; value < 4 * 4096; value += 4) {
+        open += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
     }
-    return static_cast<int>(count);
+    return open;
 }
 
 // Windows passes a program no descriptors beyond its three streams; the probe
@@ -301,6 +305,7 @@ Outcome runProgram(const RunRequest &request) {
     const Input input = request.input;
     const Output output = request.output;
     if (command.empty()) {
+        ADD_FAILURE() << "no command to run";
         return {};
     }
     if (output == Output::Full) {
