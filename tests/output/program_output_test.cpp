@@ -492,10 +492,10 @@ std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
     unwritable.output = haveDevFull() ? Output::Full : Output::Closed;
     // It ends by itself, where a failed kill leaves it.
     RunRequest late = probeDoing({"sleep", "3000"});
-    late.deadline = std::chrono::milliseconds(300);
+    late.deadline = std::chrono::milliseconds(150);
     return {{"a run with its streams piped", piped},
             {"a run with its streams unwritable", unwritable},
-            {"a run that ends after its pipes", probeDoing(closeBoth + Steps{"sleep", "200", "exit", "3"})},
+            {"a run that ends after its pipes", probeDoing(closeBoth + Steps{"sleep", "100", "exit", "3"})},
             {"a run past its deadline", late}};
 }
 
