@@ -94,8 +94,8 @@ echo "$total mutants of ${files[*]}, $jobs at a time"
 
 # A worker: a copy of the tracked sources and a build of the output test,
 # with the sanitizers, so that a change that reads or writes out of bounds
-# fails; and without debugging information, so that a change that leaves
-# the object file as it was is seen to change nothing, and is not run.
+# fails. A change whose object file, without its debugging information, is
+# the same as before is seen to change nothing, and is not run.
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 prepare() {
@@ -104,20 +104,32 @@ prepare() {
     mkdir -p "$dir/src"
     git ls-files -z | xargs -0 cp --parents -t "$dir/src"
     cmake -S "$dir/src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-        -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DSTATIC_PIE=OFF \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DSTATIC_PIE=OFF \
         "-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers" >"$dir/configure.log" 2>&1
     cmake --build "$dir/build" >"$dir/build.log" 2>&1
     local file
     mkdir -p "$dir/objects"
     for file in "${files[@]}"; do
-        cp "$(object "$dir" "$file")" "$dir/objects/"
+        code "$dir" "$file" "$dir/objects/$(basename "$file").o"
     done
+    # Every mutant is measured against this: the sources as they are pass.
+    runs "$dir" || { echo "worker $1: the output test fails before any change: $dir/run.log"; return 1; }
 }
 
-# object <worker dir> <source>: the object file that the worker builds of it.
-object() {
-    find "$1/build" -name "$(basename "$2").o" -print -quit
+# code <worker dir> <source> <file>: the object file that the worker builds
+# of the source, without its debugging information, into the file.
+code() {
+    objcopy --strip-debug "$(find "$1/build" -name "$(basename "$2").o" -print -quit)" "$3"
 }
+
+# runs <worker dir>: the output test's runs, which fail if any of its tests does.
+runs() {
+    in_namespace "$1" ./program_output_test --gtest_fail_fast >"$1/run.log" 2>&1 &&
+        in_namespace "$1" perl -e "$ignoring_sigchld" ./program_output_test --gtest_fail_fast \
+            <&- >"$1/run.log" 2>&1
+}
+
+
 
 # in_namespace <worker dir> <command>...: runs the command in the worker's
 # output test directory, in a PID namespace of its own, for two minutes at most.
@@ -146,12 +158,9 @@ try() {
     status=survived
     if ! cmake --build "$dir/build" --target program_output_test harness_probe >"$dir/mutant.log" 2>&1; then
         status=stillborn
-    elif cmp -s "$(object "$dir" "$file")" "$dir/objects/$(basename "$file").o"; then
+    elif code "$dir" "$file" "$dir/mutant.o" && cmp -s "$dir/mutant.o" "$dir/objects/$(basename "$file").o"; then
         status=unchanged
-    elif ! in_namespace "$dir" ./program_output_test --gtest_fail_fast >"$dir/run.log" 2>&1; then
-        status=killed
-    elif ! in_namespace "$dir" perl -e "$ignoring_sigchld" ./program_output_test --gtest_fail_fast \
-        <&- >"$dir/run.log" 2>&1; then
+    elif ! runs "$dir"; then
         status=killed
     fi
     cp "$work/original/$file" "$source"
@@ -160,7 +169,7 @@ try() {
 
 worker() {
     local id=$1 number
-    prepare "$id"
+    prepare "$id" || return 1
     for ((number = id + 1; number <= total; number += jobs)); do
         if [ -z "${MUTATE_ONLY:-}" ] || [ "$MUTATE_ONLY" = "$number" ]; then
             try "$id" "$number"
@@ -168,10 +177,14 @@ worker() {
     done >"$work/worker$id.txt"
 }
 
+pids=()
 for ((id = 0; id < jobs; ++id)); do
     worker "$id" &
+    pids+=($!)
 done
-wait
+for pid in "${pids[@]}"; do
+    wait "$pid" || { echo "mutate.sh: a worker failed"; exit 1; }
+done
 
 cat "$work"/worker*.txt | sort -t$'\t' -k2,2n >"$work/results.txt"
 grep '^survived' "$work/results.txt" >"$work/survivors.txt" || true
