@@ -125,8 +125,7 @@ code() {
 # runs <worker dir>: the output test's runs, which fail if any of its tests does.
 runs() {
     in_namespace "$1" ./program_output_test --gtest_fail_fast >"$1/run.log" 2>&1 &&
-        in_namespace "$1" perl -e "$ignoring_sigchld" ./program_output_test --gtest_fail_fast \
-            <&- >"$1/run.log" 2>&1
+        in_namespace "$1" perl -e "$ignoring_sigchld" ./program_output_test --gtest_fail_fast >"$1/run.log" 2>&1
 }
 
 
@@ -140,7 +139,8 @@ in_namespace() {
 }
 
 # shellcheck disable=SC2016 # perl's variable, for perl
-ignoring_sigchld='$SIG{CHLD} = "IGNORE"; exec @ARGV or die "exec: $!"'
+# perl would open /dev/null on a descriptor 0 that it was given closed.
+ignoring_sigchld='$SIG{CHLD} = "IGNORE"; close STDIN; exec @ARGV or die "exec: $!"'
 
 # try <worker> <mutant number>: built, killed, or survived; one line to
 # standard output.

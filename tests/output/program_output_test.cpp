@@ -6,6 +6,7 @@
 
 #include "run_program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <map>
@@ -171,7 +172,9 @@ TEST_P(RunCondition, IsWhatTheProbeGets) {
                           : c.output == Output::Closed ? "output: closed\n"
                                                        : "output: full\n";
     report += written;
-    // The program gets the three streams, and nothing of the harness's own.
+    // The program gets the three streams, and nothing of the harness's own:
+    // only what this process passes on, a witness's write end among them.
+    const Witness witness;
     report += "descriptors above 2:" + inheritedDescriptors() + "\n";
     const Outcome result = run(PROBE_FILE, c);
     EXPECT_EQ(result.err, asWritten(report.c_str()));
@@ -510,7 +513,7 @@ void failEachUse(Failure failure) {
     std::map<std::string, int> reached;
     for (const auto &run : runsMakingEveryCall()) {
         const Watched clean = watch(run.second);
-        const int descriptors = openDescriptors();
+        const std::vector<std::uintptr_t> descriptors = openDescriptors();
         for (std::size_t i = 0; i < systemCallCount; ++i) {
             const Call &call = systemCalls[i];
             const std::string name = call.name;
@@ -557,6 +560,7 @@ TEST(RunProgram, RetriesEachInterruptedCall) { failEachUse(Failure::Interrupted)
 // at its deadline and one that cannot start. Counted after a first round of
 // the same runs, as a system may open some of its own once, on first use.
 TEST(RunProgram, LeavesNoDescriptorOpen) {
+    const std::vector<std::uintptr_t> before = openDescriptors();
     RunRequest missing;
     missing.command = {missingProgram()};
     std::vector<RunRequest> requests = {
@@ -565,11 +569,16 @@ TEST(RunProgram, LeavesNoDescriptorOpen) {
         request.deadline = std::chrono::milliseconds(300);
         watch(request);
     }
-    const int descriptors = openDescriptors();
+    // Nothing that was open before is closed.
+    const std::vector<std::uintptr_t> descriptors = openDescriptors();
+    EXPECT_TRUE(std::includes(descriptors.begin(), descriptors.end(), before.begin(), before.end()));
     for (const RunRequest &request : requests) {
         watch(request);
         EXPECT_EQ(openDescriptors(), descriptors) << request.command.back();
     }
+    // The count sees a pipe's two ends.
+    const Witness witness;
+    EXPECT_EQ(openDescriptors().size(), descriptors.size() + 2);
 }
 
 // A run whose reaping fails leaves its child, and anyChildLeft() sees it.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ const char *missingProgram();  // a path where no program is
 bool signalsEnd();             // whether a signal can end a process (on Windows none does)
 bool anyChildLeft();           // whether a child of this process is still running or unreaped
 const char *reapCall();        // the call that, failing, leaves a stopped child behind
-int openDescriptors();         // how many descriptors (on Windows, handles) this process has open
+std::vector<std::uintptr_t> openDescriptors();  // those (on Windows, handles) this process has open, in order
 // The descriptors above 2 that this process passes on to whatever it starts,
 // a space before each, in the words of the probe's report.
 std::string inheritedDescriptors();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,10 +35,12 @@ const char *injectedError(Failure failure) {
     return std::strerror(failure == Failure::Interrupted ? EINTR : EIO);
 }
 
-int openDescriptors() {
-    int open = 0;
+std::vector<std::uintptr_t> openDescriptors() {
+    std::vector<std::uintptr_t> open;
     for (int fd = 0; fd < 1024; ++fd) {
-        open += fcntl(fd, F_GETFD) != -1 ? 1 : 0;
+        if (fcntl(fd, F_GETFD) != -1) {
+            open.push_back(static_cast<std::uintptr_t>(fd));
+        }
     }
     return open;
 }
@@ -47,8 +50,8 @@ int openDescriptors() {
 std::string inheritedDescriptors() {
     std::string list;
     for (int fd = 3; fd < 1024; ++fd) {
-        const int flags = fcntl(fd, F_GETFD);
-        if (flags != -1 && (flags & FD_CLOEXEC) == 0) {
+        // Open, and not closed on exec.
+        if (fcntl(fd, F_GETFD) == 0) {
             list += " " + std::to_string(fd);
         }
     }

@@ -30,14 +30,16 @@ const char *reapCall() { return "TerminateJobObject"; }
 const char *injectedError(Failure failure) { return failure == Failure::Interrupted ? "1359" : "31"; }
 static_assert(ERROR_INTERNAL_ERROR == 1359 && ERROR_GEN_FAILURE == 31, "the texts above are these errors");
 
-// Counted by asking after each value a handle can have (a multiple of 4):
+// Found by asking after each value a handle can have (a multiple of 4):
 // wine's GetProcessHandleCount counts none. A test process has far fewer
 // than 4096.
-int openDescriptors() {
-    int open = 0;
+std::vector<std::uintptr_t> openDescriptors() {
+    std::vector<std::uintptr_t> open;
     DWORD flags = 0;
     for (std::uintptr_t value = 4; value < 4 * 4096; value += 4) {
-        open += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            open.push_back(value);
+        }
     }
     return open;
 }
