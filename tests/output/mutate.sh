@@ -15,7 +15,7 @@
 # kill only that namespace's processes, not every process of the machine.
 # Work goes in build/mutate/, a copy of the tracked sources and a build for
 # each worker; MUTATE_JOBS sets how many (half the cores by default), and
-# MUTATE_ONLY=N runs only mutant N. The survivors are listed in
+# MUTATE_ONLY="N..." runs only those mutants (as numbered in the results). The survivors are listed in
 # build/mutate/survivors.txt.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -171,7 +171,7 @@ worker() {
     local id=$1 number
     prepare "$id" || return 1
     for ((number = id + 1; number <= total; number += jobs)); do
-        if [ -z "${MUTATE_ONLY:-}" ] || [ "$MUTATE_ONLY" = "$number" ]; then
+        if [ -z "${MUTATE_ONLY:-}" ] || [[ " $MUTATE_ONLY " == *" $number "* ]]; then
             try "$id" "$number"
         fi
     done >"$work/worker$id.txt"

@@ -559,8 +559,10 @@ TEST(RunProgram, RetriesEachInterruptedCall) { failEachUse(Failure::Interrupted)
 // ends, on every path: one that ends by itself, one that floods, one stopped
 // at its deadline and one that cannot start. Counted after a first round of
 // the same runs, as a system may open some of its own once, on first use.
+// Those open when the test process started, before any run.
+const std::vector<std::uintptr_t> openAtStart = openDescriptors();
+
 TEST(RunProgram, LeavesNoDescriptorOpen) {
-    const std::vector<std::uintptr_t> before = openDescriptors();
     RunRequest missing;
     missing.command = {missingProgram()};
     std::vector<RunRequest> requests = {
@@ -569,9 +571,10 @@ TEST(RunProgram, LeavesNoDescriptorOpen) {
         request.deadline = std::chrono::milliseconds(300);
         watch(request);
     }
-    // Nothing that was open before is closed.
+    // Nothing that was open before any run is closed.
     const std::vector<std::uintptr_t> descriptors = openDescriptors();
-    EXPECT_TRUE(std::includes(descriptors.begin(), descriptors.end(), before.begin(), before.end()));
+    EXPECT_TRUE(
+        std::includes(descriptors.begin(), descriptors.end(), openAtStart.begin(), openAtStart.end()));
     for (const RunRequest &request : requests) {
         watch(request);
         EXPECT_EQ(openDescriptors(), descriptors) << request.command.back();
