@@ -14,17 +14,19 @@
 //   close out|err         close the stream, and go on
 //   sleep MS              wait MS milliseconds
 //   hang                  wait without end
-//   grandchild            start a copy of itself that holds the streams and
-//                         waits without end, and go on
+//   grandchild MS         start a copy of itself that holds the streams,
+//                         waits MS milliseconds and ends; and go on
 //   die ABRT|SEGV|KILL    end by that signal, or as an abort does on Windows
 //   exit N                end with status N
 // A step it cannot read ends it with status 2 and says why.
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -33,14 +35,14 @@
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
 // The part of its own for each system: raw writes, with no newline made into
-// anything else, closing a stream, waiting, and a grandchild.
+// anything else, closing a stream, and a grandchild. A write to a pipe is
+// whole or fails, as nothing interrupts it.
 #ifdef _WIN32
 void rawStreams() {
     (void)_setmode(1, _O_BINARY);
@@ -53,16 +55,14 @@ bool writeSome(int fd, const char *bytes, std::size_t size) {
 
 void closeStream(int fd) { (void)_close(fd); }
 
-void waitFor(unsigned long ms) { Sleep(ms); }
-
 // The copy inherits every handle that the probe inherited, its pipes among them.
-bool startGrandchild() {
+bool startGrandchild(unsigned long ms) {
     char self[MAX_PATH];
     const DWORD size = GetModuleFileNameA(nullptr, self, MAX_PATH);
     if (size == 0 || size == MAX_PATH) {
         return false;
     }
-    std::string commandLine = std::string("\"") + self + "\" --do hang";
+    std::string commandLine = std::string("\"") + self + "\" --do sleep " + std::to_string(ms);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -89,34 +89,18 @@ std::string openAbove2() { return " not looked at"; }
 void rawStreams() {}
 
 bool writeSome(int fd, const char *bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return write(fd, bytes, size) == static_cast<ssize_t>(size);
 }
 
 void closeStream(int fd) { (void)close(fd); }
 
-void waitFor(unsigned long ms) {
-    timespec left = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-}
+void waitFor(unsigned long ms);
 
-bool startGrandchild() {
+bool startGrandchild(unsigned long ms) {
     const pid_t pid = fork();
     if (pid == 0) {
-        for (;;) {
-            waitFor(1000);
-        }
+        waitFor(ms);
+        _exit(0);
     }
     return pid > 0;
 }
@@ -142,6 +126,8 @@ void prepareToDie(int signal) {
     (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 #endif
+
+void waitFor(unsigned long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 [[noreturn]] void fail(const std::string &why) {
     const std::string line = "probe: " + why + "\n";
@@ -171,17 +157,17 @@ unsigned long numberOf(const std::string &text) {
 
 std::string bytesOf(const std::string &hex) {
     const char *digits = "0123456789abcdef";
+    if (hex.size() % 2 != 0) {
+        fail("'" + hex + "' is not hex");
+    }
     std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
         const char *high = std::strchr(digits, hex[i]);
         const char *low = std::strchr(digits, hex[i + 1]);
         if (high == nullptr || low == nullptr) {
             fail("'" + hex + "' is not hex");
         }
         bytes += static_cast<char>((high - digits) * 16 + (low - digits));
-    }
-    if (hex.size() % 2 != 0) {
-        fail("'" + hex + "' is not hex");
     }
     return bytes;
 }
@@ -247,7 +233,7 @@ int act(char **argv, int first, int argc) {
                 waitFor(1000);
             }
         } else if (step == "grandchild") {
-            if (!startGrandchild()) {
+            if (!startGrandchild(numberOf(word()))) {
                 fail("the grandchild could not be started");
             }
         } else if (step == "die") {
@@ -266,7 +252,6 @@ int report(int argc, char **argv) {
         std::fprintf(stderr, "argument [%s]\n", argv[i]);
     }
 
-    errno = 0;
     if (std::getchar() != EOF) {
         std::fprintf(stderr, "input: data\n");
     } else if (!std::ferror(stdin)) {
@@ -278,8 +263,7 @@ int report(int argc, char **argv) {
     }
 
     // Buffered, so the failure, if any, comes with the flush.
-    errno = 0;
-    if (std::fputs("probe\n", stdout) >= 0 && std::fflush(stdout) == 0) {
+    if (std::fputs("probe\n", stdout) != EOF && std::fflush(stdout) == 0) {
         std::fprintf(stderr, "output: written\n");
     } else if (errno == EBADF) {
         std::fprintf(stderr, "output: closed\n");

@@ -275,6 +275,7 @@ const Ending endings[] = {
     exits("exits 1", write("out", "one\n") + Steps{"exit", "1"}, "one\n", "", 1),
     exits("exits 3", write("err", "three\n") + Steps{"exit", "3"}, "", "three\n", 3),
     exits("exits 255", {"exit", "255"}, "", "", 255),
+    exits("does nothing", {}, "", "", 0),
     exits("ends after its last step", write("out", "last"), "last", "", 0),
     exits("writes no newline", write("out", "no end") + write("err", "none"), "no end", "none", 0),
     exits("writes every byte", write("out", everyByte()) + write("err", everyByte()), everyByte(),
@@ -306,6 +307,11 @@ const Ending endings[] = {
             "'99999999999999999999999' is not a number"),
     refuses("refuses a digit that is not hex", {"out", "6g"}, "'6g' is not hex"),
     refuses("refuses a half byte", {"out", "616"}, "'616' is not hex"),
+    refuses("refuses a number in another base", {"exit", "0x3"}, "'0x3' is not a number"),
+    refuses("fails to write to a stream it closed", {"close", "out", "out", "6869"}, "a write failed"),
+    // Its grandchild holds no pipe and soon ends: the run ends with the probe.
+    exits("starts a grandchild that holds no pipe", closeBoth + Steps{"grandchild", "100", "exit", "3"}, "",
+          "", 3),
 };
 
 // What the launcher adds to a run that a signal ends. qemu reports a signal
@@ -435,7 +441,7 @@ TEST(RunProgram, FailsAndKillsAProgramThatClosedItsPipesAndOutlivesItsDeadline) 
 // started is killed with it does nothing of the run outlive it.
 TEST(RunProgram, FailsAndKillsAllThatAProgramStarted) {
     Witness witness;
-    RunRequest request = probeDoing({"grandchild", "exit", "0"});
+    RunRequest request = probeDoing({"grandchild", "60000", "exit", "0"});
     request.deadline = std::chrono::milliseconds(1000);
     expectStoppedLate(request);
     EXPECT_TRUE(witness.ended(std::chrono::seconds(10)));
