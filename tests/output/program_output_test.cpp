@@ -440,6 +440,15 @@ TEST(RunProgram, FailsAndKillsAProgramThatClosedItsPipesAndOutlivesItsDeadline) 
 // the run can end only at its deadline, and only when all that the probe
 // started is killed with it does nothing of the run outlive it.
 TEST(RunProgram, FailsAndKillsAllThatAProgramStarted) {
+    {
+        // The witness sees a grandchild that outlives a run that ended: it
+        // holds no pipe, and ends by itself two seconds after it started.
+        Witness witness;
+        const Outcome result = runProgram(probeDoing(closeBoth + Steps{"grandchild", "2000", "exit", "0"}));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_FALSE(witness.ended(std::chrono::milliseconds(100)));
+        EXPECT_TRUE(witness.ended(std::chrono::seconds(10)));
+    }
     Witness witness;
     RunRequest request = probeDoing({"grandchild", "60000", "exit", "0"});
     request.deadline = std::chrono::milliseconds(1000);
@@ -501,10 +510,10 @@ std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
     unwritable.output = haveDevFull() ? Output::Full : Output::Closed;
     // It ends by itself, where a failed kill leaves it.
     RunRequest late = probeDoing({"sleep", "3000"});
-    late.deadline = std::chrono::milliseconds(150);
+    late.deadline = std::chrono::milliseconds(100);
     return {{"a run with its streams piped", piped},
             {"a run with its streams unwritable", unwritable},
-            {"a run that ends after its pipes", probeDoing(closeBoth + Steps{"sleep", "100", "exit", "3"})},
+            {"a run that ends after its pipes", probeDoing(closeBoth + Steps{"sleep", "50", "exit", "3"})},
             {"a run past its deadline", late}};
 }
 
