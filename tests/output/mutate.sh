@@ -177,6 +177,8 @@ worker() {
     done >"$work/worker$id.txt"
 }
 
+# A run with fewer workers than the last must not count the others' results.
+rm -f "$work"/worker*.txt
 pids=()
 for ((id = 0; id < jobs; ++id)); do
     worker "$id" &
