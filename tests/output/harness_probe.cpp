@@ -40,7 +40,7 @@
 
 namespace {
 
-// The part of its own for each system: raw writes, with no newline made into
+// What each system does its own way: raw writes, with no newline made into
 // anything else, closing a stream, and a grandchild. A write to a pipe is
 // whole or fails, as nothing interrupts it.
 #ifdef _WIN32

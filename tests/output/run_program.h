@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ public:
 
 private:
     struct Ends;
-    Ends *ends_;
+    std::unique_ptr<Ends> ends_;
 };
 
 // Each call that the harness makes to the system goes through a table of its

@@ -341,7 +341,7 @@ Witness::Witness() : ends_(new Ends) {
     }
 }
 
-Witness::~Witness() { delete ends_; }
+Witness::~Witness() = default;
 
 // Nothing writes to it: it is ready only when every copy of the write end has
 // been closed. An end that could not be made is never ready.

@@ -162,7 +162,7 @@ Witness::Witness() : ends_(new Ends) {
     }
 }
 
-Witness::~Witness() { delete ends_; }
+Witness::~Witness() = default;
 
 bool Witness::ended(std::chrono::milliseconds deadline) {
     if (ends_->read.get() == nullptr) {
