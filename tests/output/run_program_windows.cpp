@@ -85,7 +85,12 @@ bool anyChildLeft() {
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot.get(), &entry); more;
          more = Process32Next(snapshot.get(), &entry)) {
-        if (entry.th32ParentProcessID == GetCurrentProcessId()) {
+        if (entry.th32ParentProcessID != GetCurrentProcessId()) {
+            continue;
+        }
+        // Under wine a child that has just ended can still be listed.
+        const Handle child(OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
+        if (child.get() != nullptr && WaitForSingleObject(child.get(), 0) == WAIT_TIMEOUT) {
             return true;
         }
     }
