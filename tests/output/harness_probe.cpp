@@ -1,18 +1,257 @@
-// The output test's probe: started exactly as the programs are, it reports
-// what it was given, so that the test can prove each condition it sets up.
-// The report goes to standard error, the one stream that every case gives a
-// pipe: each argument, then what reading standard input gave, then what
-// writing to standard output gave. Only the standard library, so that it
-// builds and runs wherever the programs do.
+// The output test's probe, started exactly as the programs are.
+//
+// Given no arguments, or any that do not start with --do, it reports what it
+// was given, so that the test can prove each condition it sets up. The report
+// goes to standard error, the one stream that every case gives a pipe: each
+// argument, then what reading standard input gave, what writing to standard
+// output gave, and which descriptors above 2 are open.
+//
+// Given --do, it carries out the steps that follow, in order, so that the test
+// can prove that the harness reports each way a run can go:
+//   out HEX, err HEX      write these bytes (two hex digits each) to the stream
+//   fill out|err COUNT    write COUNT bytes to the stream
+//   flood out|err         write to the stream without end
+//   close out|err         close the stream, and go on
+//   sleep MS              wait MS milliseconds
+//   hang                  wait without end
+//   grandchild MS         start a copy of itself that holds the streams,
+//                         waits MS milliseconds and ends; and go on
+//   die ABRT|SEGV|KILL    end by that signal, or as an abort does on Windows
+//   exit N                end with status N
+// A step it cannot read ends it with status 2 and says why.
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 
-int main(int argc, char **argv) {
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// What each system does its own way: raw writes, with no newline made into
+// anything else, closing a stream, and a grandchild. A write to a pipe is
+// whole or fails, as nothing interrupts it.
+#ifdef _WIN32
+void rawStreams() {
+    (void)_setmode(1, _O_BINARY);
+    (void)_setmode(2, _O_BINARY);
+}
+
+bool writeSome(int fd, const char *bytes, std::size_t size) {
+    return _write(fd, bytes, static_cast<unsigned>(size)) == static_cast<int>(size);
+}
+
+void closeStream(int fd) { (void)_close(fd); }
+
+// The copy inherits every handle that the probe inherited, its pipes among them.
+bool startGrandchild(unsigned long ms) {
+    char self[MAX_PATH];
+    const DWORD size = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (size == 0 || size == MAX_PATH) {
+        return false;
+    }
+    std::string commandLine = std::string("\"") + self + "\" --do sleep " + std::to_string(ms);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(
+            self, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+// Windows has no signals that end a process: there raise() ends it with
+// status 3, as abort() does.
+void prepareToDie(int) {}
+
+// A Windows program is passed no descriptors beyond its three streams.
+std::string openAbove2() { return " not looked at"; }
+#else
+void rawStreams() {}
+
+bool writeSome(int fd, const char *bytes, std::size_t size) {
+    return write(fd, bytes, size) == static_cast<ssize_t>(size);
+}
+
+void closeStream(int fd) { (void)close(fd); }
+
+void waitFor(unsigned long ms);
+
+bool startGrandchild(unsigned long ms) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        waitFor(ms);
+        _exit(0);
+    }
+    return pid > 0;
+}
+
+std::string openAbove2() {
+    std::string list;
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) {
+            list += " " + std::to_string(fd);
+        }
+    }
+    return list.empty() ? " none" : list;
+}
+
+// No core file, natively or from qemu, and the signal neither blocked nor
+// handled, whatever the test process passed on.
+void prepareToDie(int signal) {
+    rlimit none = {0, 0};
+    (void)setrlimit(RLIMIT_CORE, &none);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+#endif
+
+void waitFor(unsigned long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+[[noreturn]] void fail(const std::string &why) {
+    const std::string line = "probe: " + why + "\n";
+    (void)writeSome(2, line.data(), line.size());
+    std::_Exit(2);
+}
+
+int streamOf(const std::string &name) {
+    if (name == "out") {
+        return 1;
+    }
+    if (name == "err") {
+        return 2;
+    }
+    fail("no stream named '" + name + "'");
+}
+
+unsigned long numberOf(const std::string &text) {
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long number = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0) {
+        fail("'" + text + "' is not a number");
+    }
+    return number;
+}
+
+std::string bytesOf(const std::string &hex) {
+    const char *digits = "0123456789abcdef";
+    if (hex.size() % 2 != 0) {
+        fail("'" + hex + "' is not hex");
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const char *high = std::strchr(digits, hex[i]);
+        const char *low = std::strchr(digits, hex[i + 1]);
+        if (high == nullptr || low == nullptr) {
+            fail("'" + hex + "' is not hex");
+        }
+        bytes += static_cast<char>((high - digits) * 16 + (low - digits));
+    }
+    return bytes;
+}
+
+void writeBytes(int fd, const std::string &bytes) {
+    if (!writeSome(fd, bytes.data(), bytes.size())) {
+        fail("a write failed");
+    }
+}
+
+int signalOf(const std::string &name) {
+    if (name == "ABRT") {
+        return SIGABRT;
+    }
+    if (name == "SEGV") {
+        return SIGSEGV;
+    }
+#ifdef SIGKILL
+    if (name == "KILL") {
+        return SIGKILL;
+    }
+#endif
+    fail("no signal named '" + name + "' here");
+}
+
+[[noreturn]] void die(int signal) {
+    prepareToDie(signal);
+    (void)std::signal(signal, SIG_DFL);
+    (void)std::raise(signal);
+    fail("raise() returned");
+}
+
+// Carries out the steps in argv[first...], and ends with status 0 after the last.
+int act(char **argv, int first, int argc) {
+    rawStreams();
+    int i = first;
+    // The next word of the current step.
+    auto word = [&]() -> std::string {
+        if (i >= argc) {
+            fail("a step lacks a word");
+        }
+        return argv[i++];
+    };
+    while (i < argc) {
+        const std::string step = word();
+        if (step == "out" || step == "err") {
+            writeBytes(streamOf(step), bytesOf(word()));
+        } else if (step == "fill") {
+            const int fd = streamOf(word());
+            writeBytes(fd, std::string(numberOf(word()), 'x'));
+        } else if (step == "flood") {
+            const int fd = streamOf(word());
+            const std::string block(4096, 'y');
+            for (;;) {
+                writeBytes(fd, block);
+            }
+        } else if (step == "close") {
+            closeStream(streamOf(word()));
+        } else if (step == "sleep") {
+            waitFor(numberOf(word()));
+        } else if (step == "hang") {
+            for (;;) {
+                waitFor(1000);
+            }
+        } else if (step == "grandchild") {
+            if (!startGrandchild(numberOf(word()))) {
+                fail("the grandchild could not be started");
+            }
+        } else if (step == "die") {
+            die(signalOf(word()));
+        } else if (step == "exit") {
+            std::exit(static_cast<int>(numberOf(word())));
+        } else {
+            fail("no step named '" + step + "'");
+        }
+    }
+    return 0;
+}
+
+int report(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         std::fprintf(stderr, "argument [%s]\n", argv[i]);
     }
 
-    errno = 0;
     if (std::getchar() != EOF) {
         std::fprintf(stderr, "input: data\n");
     } else if (!std::ferror(stdin)) {
@@ -24,8 +263,7 @@ int main(int argc, char **argv) {
     }
 
     // Buffered, so the failure, if any, comes with the flush.
-    errno = 0;
-    if (std::fputs("probe\n", stdout) >= 0 && std::fflush(stdout) == 0) {
+    if (std::fputs("probe\n", stdout) != EOF && std::fflush(stdout) == 0) {
         std::fprintf(stderr, "output: written\n");
     } else if (errno == EBADF) {
         std::fprintf(stderr, "output: closed\n");
@@ -34,5 +272,15 @@ int main(int argc, char **argv) {
     } else {
         std::fprintf(stderr, "output: failed, errno %d\n", errno);
     }
+    std::fprintf(stderr, "descriptors above 2:%s\n", openAbove2().c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--do") == 0) {
+        return act(argv, 2, argc);
+    }
+    return report(argc, argv);
 }

@@ -5,8 +5,11 @@
 #ifndef RUN_PROGRAM_H
 #define RUN_PROGRAM_H
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,13 +56,65 @@ std::string stoppedFlooding(const std::string &program, const char *stream);
 std::string asWritten(const char *text);
 
 // Facts of this system that the tests need.
-const char *lineEnd();              // what a newline becomes in a text-mode stream
-bool haveDevFull();                 // whether a full device can be given as standard output
-const char *startCall();            // the call whose failure means a program could not be started
-const char *missingProgram();       // a path where no program is
-std::vector<std::string> hangs();   // a command that never ends
-std::vector<std::string> floods();  // a command that writes without end
-bool canRun(const std::vector<std::string> &command);
-bool anyChildLeft();  // whether a child of this process is still running or unreaped
+const char *lineEnd();         // what a newline becomes in a text-mode stream
+bool haveDevFull();            // whether a full device can be given as standard output
+const char *startCall();       // the call whose failure means a program could not be started
+const char *missingProgram();  // a path where no program is
+bool signalsEnd();             // whether a signal can end a process (on Windows none does)
+bool anyChildLeft();           // whether a child of this process is still running or unreaped
+const char *reapCall();        // the call that, failing, leaves a stopped child behind
+std::vector<std::uintptr_t> openDescriptors();  // those (on Windows, handles) this process has open, in order
+// The descriptors above 2 that this process passes on to whatever it starts,
+// a space before each, in the words of the probe's report.
+std::string inheritedDescriptors();
+
+// While one stands, every process started holds a copy of its end, and passes
+// it on to any it starts: ended() tells whether every one has ended since,
+// waiting until the deadline for the last.
+class Witness {
+public:
+    Witness();
+    Witness(const Witness &) = delete;
+    Witness &operator=(const Witness &) = delete;
+    ~Witness();
+    bool ended(std::chrono::milliseconds deadline);
+
+private:
+    struct Ends;
+    std::unique_ptr<Ends> ends_;
+};
+
+// Each call that the harness makes to the system goes through a table of its
+// own, in the file for each system, so that a test can make any one of them
+// fail, in the test process or in a child before it starts the program. A
+// fault makes one use of one call, or every use, fail: with an error, or
+// interrupted, as the harness retries it where the system may fail it so (a
+// signal's EINTR on POSIX; under wine, CreateProcess's ERROR_INTERNAL_ERROR).
+enum class Failure { None, Error, Interrupted };
+
+struct Fault {
+    const char *call = "";  // a name in the table
+    int use = 0;  // which use fails, from 1, counted in each process since the fault was set; or everyUse
+    Failure failure = Failure::None;
+};
+const int everyUse = -1;
+
+void setFault(const Fault &fault);           // Fault() for none
+bool faultMade();                            // whether this process has made the fault since it was set
+const char *injectedError(Failure failure);  // how the harness's message shows the error of a fault
+
+// The table, in the file for each system: each call, whether the harness
+// retries it when it is interrupted, and how often this process made it
+// since the fault was set.
+struct Call {
+    const char *name;
+    bool retried;
+    std::atomic<int> uses;
+};
+extern Call systemCalls[];
+extern const std::size_t systemCallCount;
+
+// For the table: counts a use of a call, and tells how it is to go.
+Failure failureOf(const char *call, std::atomic<int> &uses);
 
 #endif

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,18 +24,75 @@ const char *startCall() { return "execv"; }
 
 const char *missingProgram() { return "/nonexistent/program"; }
 
-std::vector<std::string> hangs() { return {"/bin/sleep", "1000"}; }
+bool signalsEnd() { return true; }
 
-std::vector<std::string> floods() { return {"/usr/bin/yes"}; }
+const char *reapCall() { return "waitpid"; }
 
-bool canRun(const std::vector<std::string> &command) {
-    return !command.empty() && access(command[0].c_str(), X_OK) == 0;
+// Reaps a zombie, where it finds one.
+bool anyChildLeft() { return waitpid(-1, nullptr, WNOHANG) != -1; }
+
+const char *injectedError(Failure failure) {
+    return std::strerror(failure == Failure::Interrupted ? EINTR : EIO);
 }
 
-bool anyChildLeft() {
-    errno = 0;
-    return waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD;
+std::vector<std::uintptr_t> openDescriptors() {
+    std::vector<std::uintptr_t> open;
+    for (int fd = 0; fd < 1024; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) {
+            open.push_back(static_cast<std::uintptr_t>(fd));
+        }
+    }
+    return open;
 }
+
+// Those that this process would pass on to any program it starts, whatever
+// the harness does: the probe reports the same.
+std::string inheritedDescriptors() {
+    std::string list;
+    for (int fd = 3; fd < 1024; ++fd) {
+        // Open, and not closed on exec.
+        if (fcntl(fd, F_GETFD) == 0) {
+            list += " " + std::to_string(fd);
+        }
+    }
+    return list.empty() ? " none" : list;
+}
+
+namespace {
+
+enum Index { Sigaction, MakePipe, Fcntl, Fork, Setpgid, Open, Dup2, Execv, Poll, Read, Waitpid, Kill };
+
+// Makes the call, unless a test has this use fail: then it fails as the call
+// itself does, with -1 and errno.
+template <typename Make>
+auto through(Index index, Make make) -> decltype(make()) {
+    Call &call = systemCalls[index];
+    const Failure failure = failureOf(call.name, call.uses);
+    if (failure == Failure::None) {
+        return make();
+    }
+    errno = failure == Failure::Interrupted ? EINTR : EIO;
+    return -1;
+}
+
+}  // namespace
+
+// The table, one entry for each Index, in its order.
+Call systemCalls[] = {
+    {"sigaction", false, {}},
+    {"pipe", false, {}},
+    {"fcntl", false, {}},
+    {"fork", false, {}},
+    {"setpgid", false, {}},
+    {"open", false, {}},
+    {"dup2", false, {}},
+    {"execv", false, {}},
+    {"poll", true, {}},
+    {"read", true, {}},
+    {"waitpid", true, {}},
+    {"kill", false, {}},
+};
+const std::size_t systemCallCount = sizeof systemCalls / sizeof systemCalls[0];
 
 namespace {
 
@@ -71,7 +129,7 @@ struct Pipe {
 // there would be overwritten when the child sets up its own streams.
 bool makePipe(Pipe &made) {
     int ends[2];
-    if (pipe(ends) != 0) {
+    if (through(MakePipe, [&] { return pipe(ends); }) != 0) {
         ADD_FAILURE() << "pipe failed: " << std::strerror(errno);
         return false;
     }
@@ -80,7 +138,7 @@ bool makePipe(Pipe &made) {
     low[1].reset(ends[1]);
     Descriptor *moved[] = {&made.read, &made.write};
     for (int i = 0; i < 2; ++i) {
-        const int fd = fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
+        const int fd = through(Fcntl, [&] { return fcntl(ends[i], F_DUPFD_CLOEXEC, 3); });
         if (fd < 0) {
             ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
             return false;
@@ -104,33 +162,38 @@ struct ChildFailure {
     _exit(127);
 }
 
+// In the child: makes descriptor to a copy of from.
+void moveTo(int from, int to, int report) {
+    if (through(Dup2, [&] { return dup2(from, to); }) < 0) {
+        childFails(report, "dup2");
+    }
+}
+
 // In the child: points fd at path, or reports the failure. The file is opened
 // inheritable, as it may land on fd itself when fd is closed.
 void pointAt(int fd, const char *path, int flags, int report) {
-    const int opened = open(path, flags);
+    const int opened = through(Open, [&] { return open(path, flags); });
     if (opened < 0) {
         childFails(report, "open");
     }
     if (opened != fd) {
-        if (dup2(opened, fd) < 0) {
-            childFails(report, "dup2");
-        }
+        moveTo(opened, fd, report);
         close(opened);
     }
 }
 
-// In the child: sets up the standard streams and starts the program. It
-// allocates nothing: argv is made before the fork. Pipe ends are 3 or above,
-// so no step here overwrites one that a later step needs.
+// In the child: makes a process group of its own, so that whatever the
+// program starts is killed with it; sets up the standard streams; and starts
+// the program. It allocates nothing: argv is made before the fork. Pipe ends
+// are 3 or above, so no step here overwrites one that a later step needs.
 [[noreturn]] void startChild(char *const argv[], Input input, Output output, int outPipe, int errPipe,
                              int report) {
-    if (dup2(errPipe, STDERR_FILENO) < 0) {
-        childFails(report, "dup2");
+    if (through(Setpgid, [] { return setpgid(0, 0); }) != 0) {
+        childFails(report, "setpgid");
     }
+    moveTo(errPipe, STDERR_FILENO, report);
     if (output == Output::Pipe) {
-        if (dup2(outPipe, STDOUT_FILENO) < 0) {
-            childFails(report, "dup2");
-        }
+        moveTo(outPipe, STDOUT_FILENO, report);
     } else if (output == Output::Full) {
         pointAt(STDOUT_FILENO, "/dev/full", O_WRONLY, report);
     } else {
@@ -141,12 +204,13 @@ void pointAt(int fd, const char *path, int flags, int report) {
     } else {
         pointAt(STDIN_FILENO, "/dev/null", O_RDONLY, report);
     }
-    execv(argv[0], argv);
+    through(Execv, [&] { return execv(argv[0], argv); });
     childFails(report, "execv");
 }
 
-// Kills and reaps the child on every path that has not seen it end, so that
-// no run leaves a process behind, running or a zombie.
+// Kills and reaps the child on every path that has not seen it end, and
+// kills all that it started, so that no run leaves a process behind, running
+// or a zombie.
 class Child {
 public:
     explicit Child(pid_t pid) : pid_(pid) {}
@@ -154,10 +218,7 @@ public:
     Child &operator=(const Child &) = delete;
     ~Child() {
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            int status = 0;
-            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
+            stop();
         }
     }
 
@@ -167,18 +228,20 @@ public:
     Wait wait(Clock::time_point deadline, int &status) {
         int pause = 1;
         for (;;) {
-            const pid_t waited = waitpid(pid_, &status, WNOHANG);
+            const pid_t waited = through(Waitpid, [&] { return waitpid(pid_, &status, WNOHANG); });
             if (waited == pid_) {
                 pid_ = -1;
                 return Wait::Ended;
             }
             if (waited < 0 && errno != EINTR) {
+                ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
                 return Wait::Failed;
             }
             if (Clock::now() >= deadline) {
                 return Wait::Late;
             }
-            if (poll(nullptr, 0, pause) < 0 && errno != EINTR) {
+            if (through(Poll, [&] { return poll(nullptr, 0, pause); }) < 0 && errno != EINTR) {
+                ADD_FAILURE() << "poll failed: " << std::strerror(errno);
                 return Wait::Failed;
             }
             pause = pause < 32 ? 2 * pause : pause;
@@ -186,6 +249,24 @@ public:
     }
 
 private:
+    // The child first, which then can start nothing more; then its group,
+    // which is gone (ESRCH) where the child had not yet made it, and so had
+    // started nothing either.
+    void stop() {
+        if (through(Kill, [&] { return kill(pid_, SIGKILL); }) != 0) {
+            ADD_FAILURE() << "kill failed: " << std::strerror(errno);
+        }
+        if (through(Kill, [&] { return kill(-pid_, SIGKILL); }) != 0 && errno != ESRCH) {
+            ADD_FAILURE() << "kill failed for the group: " << std::strerror(errno);
+        }
+        while (through(Waitpid, [&] { return waitpid(pid_, nullptr, 0); }) < 0) {
+            if (errno != EINTR) {
+                ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
+                return;
+            }
+        }
+    }
+
     pid_t pid_;
 };
 
@@ -213,7 +294,8 @@ Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *
         if (left.count() <= 0) {
             return Drained::Late;
         }
-        if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(left.count()) + 1) < 0) {
+        const int timeout = static_cast<int>(left.count()) + 1;
+        if (through(Poll, [&] { return poll(fds, static_cast<nfds_t>(count), timeout); }) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -225,7 +307,7 @@ Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *
                 continue;
             }
             char buffer[4096];
-            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            const ssize_t got = through(Read, [&] { return read(fds[i].fd, buffer, sizeof buffer); });
             if (got > 0) {
                 if (streams[i].sink->size() + static_cast<std::size_t>(got) > outputBound) {
                     flooded = streams[i].name;
@@ -247,10 +329,33 @@ Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *
 
 }  // namespace
 
+// Only the write end is inherited: it alone stays open on exec.
+struct Witness::Ends {
+    Pipe pipe;
+};
+
+Witness::Witness() : ends_(new Ends) {
+    if (makePipe(ends_->pipe) && fcntl(ends_->pipe.write.get(), F_SETFD, 0) != 0) {
+        ADD_FAILURE() << "fcntl failed: " << std::strerror(errno);
+        ends_->pipe.read.reset();
+    }
+}
+
+Witness::~Witness() = default;
+
+// Nothing writes to it: it is ready only when every copy of the write end has
+// been closed. An end that could not be made is never ready.
+bool Witness::ended(std::chrono::milliseconds deadline) {
+    ends_->pipe.write.reset();
+    pollfd end = {ends_->pipe.read.get(), POLLIN, 0};
+    return poll(&end, 1, static_cast<int>(deadline.count())) == 1;
+}
+
 Outcome runProgram(const RunRequest &request) {
     const std::vector<std::string> &command = request.command;
     const std::chrono::milliseconds deadline = request.deadline;
     if (command.empty()) {
+        ADD_FAILURE() << "no command to run";
         return {};
     }
     const Clock::time_point end = Clock::now() + deadline;
@@ -259,7 +364,7 @@ Outcome runProgram(const RunRequest &request) {
     struct sigaction byDefault = {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
-    if (sigaction(SIGCHLD, &byDefault, nullptr) != 0) {
+    if (through(Sigaction, [&] { return sigaction(SIGCHLD, &byDefault, nullptr); }) != 0) {
         ADD_FAILURE() << "sigaction failed: " << std::strerror(errno);
         return {};
     }
@@ -273,7 +378,7 @@ Outcome runProgram(const RunRequest &request) {
         return {};
     }
 
-    const pid_t pid = fork();
+    const pid_t pid = through(Fork, [] { return fork(); });
     if (pid < 0) {
         ADD_FAILURE() << "fork failed: " << std::strerror(errno);
         return {};
@@ -316,7 +421,6 @@ Outcome runProgram(const RunRequest &request) {
         return {};
     }
     if (waited != Child::Wait::Ended) {
-        ADD_FAILURE() << "waitpid failed: " << std::strerror(errno);
         return {};
     }
     if (!reported.empty()) {
