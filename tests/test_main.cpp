@@ -21,11 +21,8 @@ struct AllowedSkip {
     const char *why;
 };
 
-#if defined(_WIN32) || defined(__APPLE__)
-const bool noDevFull = true;
-#else
-const bool noDevFull = false;
-#endif
+// Whether the system has a /dev/full: tests/CMakeLists.txt says, by platform.
+const bool noDevFull = HAVE_DEV_FULL == 0;
 
 const AllowedSkip allowedSkips[] = {
     {"Stack.CapacityBeyondTheLargestArrayIsABadLength",
