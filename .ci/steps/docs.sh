@@ -11,7 +11,9 @@
 #                      in a fresh clone of its own
 #   platform=<name>    macos or windows: run by the hosted workflows there
 #                      (the workflows step checks that a job does)
-#   here=no            for CI itself (bash .ci/run), which would run CI in CI
+#   here=no            for CI itself (bash .ci/run), which would run CI in
+#                      CI, and the mutation test (tests/output/mutate.sh),
+#                      which needs root and most of an hour
 # A block ```output right after a block is what that block prints, both
 # streams as a terminal shows them, in the programs' transcript notation:
 # lines as they appear, (no-eol) after a last line that no newline ends,
@@ -163,8 +165,8 @@ docs_test() {
             platform=macos | platform=windows) kind[n]=marked ;;
             here=no)
                 kind[n]=marked
-                if grep -qv '^bash \.ci/run\( \|$\)' "$dir/blocks/$n"; then
-                    echo "${where[n]}: here=no marks CI itself, and the block runs more than bash .ci/run"
+                if grep -qvE '^(bash \.ci/run|([A-Z_]+=[^ ]* )*bash tests/output/mutate\.sh)( |$)' "$dir/blocks/$n"; then
+                    echo "${where[n]}: here=no marks CI itself and the mutation test, and the block runs more"
                     return 1
                 fi
                 ;;
@@ -375,7 +377,7 @@ step_docs-test() {
     docs_plant an-output-of-an-install BUILDING.md $'clang-19\n```' $'clang-19\n```\n```output\nnothing\n```' \
         "a block that runs nothing shows an output"
     docs_plant more-than-ci-not-here HACKING.md '```sh here=no' $'```sh here=no\nno-such-command' \
-        "here=no marks CI itself"
+        "here=no marks CI itself and the mutation test"
     # New blocks, each before HACKING.md's Cost.
     local -A block=(
         [a-command-that-fails]=$'no-such-command\n'
