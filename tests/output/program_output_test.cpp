@@ -366,14 +366,19 @@ Watched watch(const RunRequest &request) {
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
         watched.outcome = runProgram(request);
     }
-    // ADD_FAILURE() puts a line of its own first, and SCOPED_TRACE its own last.
+    // ADD_FAILURE() puts a line of its own first, and SCOPED_TRACE its own
+    // last; newer GoogleTest ends the message with a newline.
     const std::string failed = "Failed\n";
     for (int i = 0; i < results.size(); ++i) {
         std::string message = results.GetTestPartResult(i).message();
         if (message.compare(0, failed.size(), failed) == 0) {
             message.erase(0, failed.size());
         }
-        watched.failures.push_back(message.substr(0, message.find("\nGoogle Test trace:")));
+        message = message.substr(0, message.find("\nGoogle Test trace:"));
+        if (!message.empty() && message.back() == '\n') {
+            message.pop_back();
+        }
+        watched.failures.push_back(message);
     }
     return watched;
 }
