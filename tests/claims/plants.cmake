@@ -116,6 +116,8 @@ plant(claims.reader.a_comment_after_a_raw_string array_max reader "a comment sta
 plant(claims.reader.a_changed_line_quoted_for_a_deletion roll_numbers reader "deletes `name = newName;`"
   source "    // the body's `++AdmissionNo;`, `rollNo = AdmissionNo;` and `name = newName;` go."
   "    // `explicit Student(std::string newName) : rollNo(0) {`, `++AdmissionNo;` and `rollNo = AdmissionNo;` go.")
+plant(claims.reader.a_blank_line_too_many array_max reader "line 6: read back, the comment would be"
+  source "comes right after it.\n//\n" "comes right after it.\n//\n//\n")
 plant(claims.reader.a_line_that_clang_format_rewraps roll_numbers reader "longer than clang-format's 110 columns"
   source "// which is defined once, outside the class." "// which is defined once, outside the class, in the one place where its storage is, at file scope.")
 plant(claims.reader.a_status_in_prose_indent array_max reader "a blank line comes between"
