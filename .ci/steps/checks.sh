@@ -12,8 +12,11 @@ step_asan() {
 }
 
 # standards <name> <configure preset> <standard>...: the output test against
-# the programs built as each standard. It builds what it runs itself, so the
-# build fixture, which would build every unit test too, is left out.
+# the programs built as each standard. It builds what it runs itself, so
+# what would build every unit test too is left out: the build fixture, and
+# the build that ctest makes first (CTestCustom.cmake). The harness's own
+# runs of the probe (RunProgram) do not depend on the programs' standard,
+# and the test step runs them.
 standards() {
     local name=$1 preset=$2 standard dir
     shift 2
@@ -21,9 +24,10 @@ standards() {
         dir=build/standard-$name-$standard
         say "programs as C++$standard with $name: the output test"
         cmake --preset "$preset" -B "$dir" -DPROGRAM_CXX_STANDARD="$standard" --fresh >/dev/null
+        rm "$dir/CTestCustom.cmake"
         cmake --build "$dir" --target program_output_test
         ctest --test-dir "$dir" --output-on-failure --no-tests=error -FS built \
-            -R '\.output(\.dev_full)?$|^program_output\.'
+            -R '\.output(\.dev_full)?$|^program_output\.' -E '^program_output\.RunProgram\.'
     done
 }
 
