@@ -165,7 +165,7 @@ docs_test() {
             platform=macos | platform=windows) kind[n]=marked ;;
             here=no)
                 kind[n]=marked
-                if grep -qvE '^(bash \.ci/run|([A-Z_]+=[^ ]* )*bash tests/output/mutate\.sh)( |$)' "$dir/blocks/$n"; then
+                if grep -qvE '^(bash \.ci/run|([A-Z_]+=("[^"]*"|[^ ]*) )*bash tests/output/mutate\.sh)( |$)' "$dir/blocks/$n"; then
                     echo "${where[n]}: here=no marks CI itself and the mutation test, and the block runs more"
                     return 1
                 fi

@@ -309,12 +309,14 @@ const Ending endings[] = {
 
 // What the launcher adds to a run that a signal ends. qemu reports a signal
 // that dumps core, with the host C library's name for it, and then kills
-// itself with it; SIGKILL it cannot catch.
+// itself with it; SIGKILL it cannot catch. For riscv64 it writes no core
+// file, and says nothing.
 std::string launcherSays(int signal) {
-    const bool qemu = !launcher.empty() &&
-                      launcher[0].substr(launcher[0].find_last_of('/') + 1).compare(0, 5, "qemu-") == 0;
+    const std::string emulator =
+        launcher.empty() ? "" : launcher[0].substr(launcher[0].find_last_of('/') + 1);
+    const bool reports = emulator.compare(0, 5, "qemu-") == 0 && emulator != "qemu-riscv64";
     const char *name = signal == SIGABRT ? "Aborted" : signal == SIGSEGV ? "Segmentation fault" : nullptr;
-    if (!qemu || name == nullptr) {
+    if (!reports || name == nullptr) {
         return "";
     }
     return "qemu: uncaught target signal " + std::to_string(signal) + " (" + name + ") - core dumped\n";
