@@ -315,10 +315,13 @@ docs_run() {
     mkdir -p "$tmp/bin"
     printf '#!/bin/sh\nexec %q --no-tests=error "$@"\n' "$ctest" >"$tmp/bin/ctest"
     chmod 755 "$tmp/bin/ctest"
+    # A copy beside the clone: the checkout itself may sit where nobody may
+    # not go, such as a directory made by mktemp -d.
+    cp "$script" "$tmp/block.sh"
     local -a as=()
     [ -z "$user" ] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     "${as[@]}" env -i HOME="$tmp/home" PATH="$tmp/bin:/usr/local/bin:/usr/bin:/bin" LC_ALL=C \
-        WARNINGS_AS_ERRORS=ON bash "$script"
+        WARNINGS_AS_ERRORS=ON bash "$tmp/block.sh"
 }
 
 # docs_plant <name> <file> <find> <put> <what the failure must say>: the
