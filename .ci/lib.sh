@@ -6,6 +6,27 @@
 # this, which the base configure preset reads, the by-hand ones with -Werror.
 export WARNINGS_AS_ERRORS=ON
 
+# ctest runs as many tests side by side as the machine has cores; each build
+# tool (Ninja) sizes itself so already.
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL
+
+# No program that a step starts writes a core file, whatever the caller's limit.
+ulimit -c 0
+
+# Every CMake build of the run compiles through one ccache, where the
+# machine has it (the ci group of .ci/packages.txt): a build in another
+# directory, or in a clone of the documents' check, hits it too, as no path
+# of the checkout is hashed (base_dir, hash_dir). The documents' blocks run
+# as another user, so its entries are for all to write (umask). CMake reads
+# the launcher when a build is first configured.
+use_ccache() {
+    command -v ccache >/dev/null || return 0
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_UMASK=000
+}
+
 # say <text>: a heading inside a step.
 say() {
     printf '\n-- %s\n' "$*"

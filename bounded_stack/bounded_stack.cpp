@@ -34,11 +34,17 @@
 //
 // Instead:
 //
-//     #include <stdexcept>
-//     class StackOverflow : public std::runtime_error { using runtime_error::runtime_error; };
-//     class StackUnderflow : public std::runtime_error { using runtime_error::runtime_error; };
-//     throw StackOverflow("stack overflow");
-//     throw StackUnderflow("stack underflow");
+//     -#include <new>
+//     +#include <new>
+//     +#include <stdexcept>
+//     -class StackOverflow : private std::exception {};
+//     -class StackUnderflow : private std::exception {};
+//     +class StackOverflow : public std::runtime_error { using runtime_error::runtime_error; };
+//     +class StackUnderflow : public std::runtime_error { using runtime_error::runtime_error; };
+//     -throw StackOverflow();
+//     +throw StackOverflow("stack overflow");
+//     -throw StackUnderflow();
+//     +throw StackUnderflow("stack underflow");
 //
 // With it, change `catch (const StackOverflow &)` to `catch (const std::exception &)`:
 //
@@ -51,17 +57,26 @@ class StackOverflow : private std::exception {};
 class StackUnderflow : private std::exception {};
 
 // The raw pointer shows the storage and its limits; in your own code a
-// std::vector<int> owns it for you, and needs no destructor: delete
-// `~Stack() { ::operator delete[](items); }`.
+// std::vector<int> owns it for you, and needs no destructor.
 //
 // Instead:
 //
-//     #include <vector>
-//     std::vector<int> items;
-//     explicit Stack(int size) : items(), top(-1), capacity(size) {
-//     items.resize(static_cast<std::size_t>(capacity));
-//     items[static_cast<std::size_t>(top)] = value;
-//     int value = items[static_cast<std::size_t>(top)];
+//     -#include <new>
+//     +#include <new>
+//     +#include <vector>
+//     -int *items;
+//     +std::vector<int> items;
+//     -explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
+//     +explicit Stack(int size) : items(), top(-1), capacity(size) {
+//     -items = static_cast<int *>(::operator new[](static_cast<std::size_t>(capacity) * sizeof(int)));
+//     +items.resize(static_cast<std::size_t>(capacity));
+//     -~Stack() { ::operator delete[](items); }
+//     -
+//
+//     -items[top] = value;
+//     +items[static_cast<std::size_t>(top)] = value;
+//     -int value = items[top];
+//     +int value = items[static_cast<std::size_t>(top)];
 class Stack {
     int *items;
     int top;

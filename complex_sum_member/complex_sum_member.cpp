@@ -28,8 +28,10 @@ int wrappingAdd(int a, int b) {
 //
 // Instead:
 //
-//     Complex operator+(Complex other) const {
-//     void display() const { std::cout << "The no. is" << real << " + " << imaginary << "i" << std::endl; }
+//     -Complex operator+(Complex other) {
+//     +Complex operator+(Complex other) const {
+//     -void display() { std::cout << "The no. is" << real << " + " << imaginary << "i" << std::endl; }
+//     +void display() const { std::cout << "The no. is" << real << " + " << imaginary << "i" << std::endl; }
 class Complex {
     int real;
     int imaginary;

@@ -8,7 +8,7 @@
 // Try it: delete `friend Complex operator+(Complex left, Complex right);`.
 // operator+ is then no friend of Complex, so the private real and imaginary
 // parts are out of its reach:
-// Does not compile at `left.real`: the member is private.
+// Does not compile at `result.real`: the member is private.
 
 #include <iostream>
 
@@ -25,7 +25,8 @@ int wrappingAdd(int a, int b) {
 //
 // Instead:
 //
-//     void display() const { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
+//     -void display() { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
+//     +void display() const { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
 class Complex {
     int real;
     int imaginary;

@@ -22,10 +22,15 @@
 //
 // Instead:
 //
-//     #include <stdexcept>
-//         throw std::domain_error("division by zero");
-//     } catch (const std::domain_error &error) {
-//         std::cout << "Can't divide: " << error.what();
+//     -#include <climits>
+//     +#include <climits>
+//     +#include <stdexcept>
+//     -throw 404;
+//     +throw std::domain_error("division by zero");
+//     -} catch (int error) {
+//     -    std::cout << "Can't divide by 0 error " << error;
+//     +} catch (const std::domain_error &error) {
+//     +    std::cout << "Can't divide: " << error.what();
 //
 // With it, change `Divide(4, 2)` to `Divide(4, 0)`:
 //

@@ -38,26 +38,32 @@ public:
     //
     // Instead:
     //
-    //     int area() const { return multiply(length, breadth); }
-    //     int Perimeter() const;
-    //     int Rectangle::Perimeter() const { return multiply(add(length, breadth), 2); }
+    //     -int area() { return multiply(length, breadth); }
+    //     -int Perimeter();
+    //     +int area() const { return multiply(length, breadth); }
+    //     +int Perimeter() const;
+    //     -int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
+    //     +int Rectangle::Perimeter() const { return multiply(add(length, breadth), 2); }
     int area() { return multiply(length, breadth); }
     int Perimeter();
 };
 
 int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
 
+// main's rectangle is value-initialised, so both sides start at 0. In your
+// own code, let a std::unique_ptr own it, so that it is deleted.
+//
+// Instead (C++14, for `std::make_unique`):
+//
+//     -#include <iostream>
+//     +#include <iostream>
+//     +#include <memory>
+//     -Rectangle *rectangle = new Rectangle();
+//     +auto rectangle = std::make_unique<Rectangle>();
+//
+// With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:
+// Does not compile at `rectangle.area()`: the class has no such member.
 int main() {
-    // Value-initialised, so both sides start at 0. In your own code, let a
-    // std::unique_ptr own it, so that it is deleted.
-    //
-    // Instead (C++14, for `std::make_unique`):
-    //
-    //     #include <memory>
-    //     auto rectangle = std::make_unique<Rectangle>();
-    //
-    // With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:
-    // Does not compile at `rectangle.area()`: the class has no such member.
     Rectangle *rectangle = new Rectangle();
     rectangle->length = 10;
     rectangle->breadth = 5;

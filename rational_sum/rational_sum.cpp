@@ -43,7 +43,8 @@ public:
     //
     // Instead:
     //
-    //     Rational operator+(Rational other) const {
+    //     -Rational operator+(Rational other) {
+    //     +Rational operator+(Rational other) const {
     Rational operator+(Rational other) {
         Rational result(0, 0);
         result.numerator =
@@ -58,7 +59,8 @@ public:
 //
 // Instead:
 //
-//     std::ostream &operator<<(std::ostream &out, const Rational &value) {
+//     -std::ostream &operator<<(std::ostream &out, Rational &value) {
+//     +std::ostream &operator<<(std::ostream &out, const Rational &value) {
 //
 // With it, change `<< sum;` to `<< first + second;`:
 //

@@ -30,7 +30,8 @@
 //
 // Instead:
 //
-//     void output() const { std::cout << "Name is  " << name << " and RollNo is " << rollNo << std::endl; }
+//     -void output() { std::cout << "Name is  " << name << " and RollNo is " << rollNo << std::endl; }
+//     +void output() const { std::cout << "Name is  " << name << " and RollNo is " << rollNo << std::endl; }
 class Student {
     int rollNo;
     std::string name;
@@ -40,13 +41,19 @@ class Student {
 
 public:
     // The name is copied in the body, after the counter moves. In your own
-    // code, set every member in the initialiser list, and move the name in:
-    // the body's `++AdmissionNo;`, `rollNo = AdmissionNo;` and `name = newName;` go.
+    // code, set every member in the initialiser list, and move the name in.
     //
     // Instead:
     //
-    //     #include <utility>
-    //     explicit Student(std::string newName) : rollNo(++AdmissionNo), name(std::move(newName)) {}
+    //     -#include <string>
+    //     +#include <string>
+    //     +#include <utility>
+    //     -explicit Student(std::string newName) : rollNo(0) {
+    //     -    ++AdmissionNo;
+    //     -    rollNo = AdmissionNo;
+    //     -    name = newName;
+    //     -}
+    //     +explicit Student(std::string newName) : rollNo(++AdmissionNo), name(std::move(newName)) {}
     explicit Student(std::string newName) : rollNo(0) {
         ++AdmissionNo;
         rollNo = AdmissionNo;

@@ -35,16 +35,26 @@ const double pi = 3.141592653589793;
 //
 // Instead (C++14, for `std::make_unique`):
 //
-//     #include <memory>
-//     virtual ~Shape() = default;
-//     virtual float area() const = 0;
-//     virtual float perimeter() const = 0;
-//     float area() const override { return length * breadth; }
-//     float perimeter() const override { return (length + breadth) * 2; }
-//     float area() const override { return static_cast<float>(std::pow(radius, 2) * pi); }
-//     float perimeter() const override { return static_cast<float>(radius * pi * 2); }
-//     std::unique_ptr<Shape> shape = std::make_unique<Rectangle>(10.0f, 5.0f);
-//     shape = std::make_unique<Circle>(10.0f);
+//     -#include <iostream>
+//     +#include <iostream>
+//     +#include <memory>
+//     -virtual float area() = 0;
+//     -virtual float perimeter() = 0;
+//     +virtual ~Shape() = default;
+//     +virtual float area() const = 0;
+//     +virtual float perimeter() const = 0;
+//     -float area() override { return length * breadth; }
+//     -float perimeter() override { return (length + breadth) * 2; }
+//     +float area() const override { return length * breadth; }
+//     +float perimeter() const override { return (length + breadth) * 2; }
+//     -float area() override { return static_cast<float>(std::pow(radius, 2) * pi); }
+//     -float perimeter() override { return static_cast<float>(radius * pi * 2); }
+//     +float area() const override { return static_cast<float>(std::pow(radius, 2) * pi); }
+//     +float perimeter() const override { return static_cast<float>(radius * pi * 2); }
+//     -Shape *shape = new Rectangle(10.0f, 5.0f);
+//     +std::unique_ptr<Shape> shape = std::make_unique<Rectangle>(10.0f, 5.0f);
+//     -shape = new Circle(10.0f);
+//     +shape = std::make_unique<Circle>(10.0f);
 class Shape {
 public:
     virtual float area() = 0;

@@ -100,12 +100,11 @@ ci_step cram "base cram" "cram3 runs every transcript of the programs' comments,
 step_cram() {
     # A second look at what a reader's terminal shows; the tests are the proof.
     local dir=build/cram count ran
-    cmake -DOUT="$dir" -P tests/claims/cram.cmake | tee build/cram.log
-    count=$(sed -n 's/^-- \([0-9]*\) cram tests in .*/\1/p' build/cram.log)
+    python3 tests/claims/claims.py cram "$dir" | tee build/cram.log
+    count=$(sed -n 's/^\([0-9]*\) cram tests in .*/\1/p' build/cram.log)
     number "cram tests written" "$count"
     [ "$count" -gt 0 ] || { echo "no cram test was written"; exit 1; }
-    # A pinned shell, and no core files from a run that aborts.
-    ulimit -c 0
+    # A pinned shell; no core files from a run that aborts (lib.sh).
     cram3 --shell=/bin/sh "$dir" | tee build/cram.out
     ran=$(sed -n 's/^# Ran \([0-9]*\) tests, 0 skipped, 0 failed\.$/\1/p' build/cram.out)
     number "cram tests that passed" "$ran"

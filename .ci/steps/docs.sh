@@ -265,7 +265,7 @@ platform=macos, platform=windows or here=no"
             docs_shellcheck "$dir/blocks/$n" "${where[n]}" || return 1
             awk 'NR > 5 { print "  $ " $0 }' "$script"
             status=0
-            docs_run "$clone.tmp" "$script" >"$dir/$n.out" 2>&1 || status=$?
+            docs_run "$clone.tmp" "$script" "$clone" >"$dir/$n.out" 2>&1 || status=$?
             docs_ran=$((docs_ran + 1))
             if [ "${kind[n + 1]:-}" = output ]; then
                 expected=$(docs_expected "$dir/blocks/$((n + 1))" "$dir/$n.expected") || return 1
@@ -305,12 +305,31 @@ docs_shellcheck() {
     fi
 }
 
-# docs_run <tmp> <script>: runs the script as a reader does, as the user
-# nobody where CI is root, in an environment of its own; ctest through a
-# wrapper on the path that fails where it selects no test, as
-# CTEST_NO_TESTS_ACTION=error does from CMake 3.26 on.
+# docs_cache: sets docs_ccache, the cache that the blocks' builds share with
+# the rest of CI, where CI has one (lib.sh): that one where the blocks' user
+# may write all of it, else a copy of it that it may.
+docs_ccache=""
+docs_cache() {
+    [ -n "${CCACHE_DIR:-}" ] && [ -n "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] || return 0
+    mkdir -p "$CCACHE_DIR"
+    docs_ccache=$CCACHE_DIR
+    [ "$(id -u)" = 0 ] || return 0
+    if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -w "$CCACHE_DIR" ||
+        [ -n "$(find "$CCACHE_DIR" ! -perm -0002 -print -quit)" ]; then
+        docs_ccache=$(mktemp -d)/ccache
+        cp -a "$CCACHE_DIR" "$docs_ccache"
+        chmod -R a+rwX "$(dirname "$docs_ccache")"
+    fi
+    echo "the blocks compile through ccache, in $docs_ccache"
+}
+
+# docs_run <tmp> <script> <clone>: runs the script as a reader does, as the
+# user nobody where CI is root, in an environment of its own, but for CI's
+# ccache and its count of tests side by side; ctest through a wrapper on the
+# path that fails where it selects no test, as CTEST_NO_TESTS_ACTION=error
+# does from CMake 3.26 on.
 docs_run() {
-    local tmp=$1 script=$2 ctest
+    local tmp=$1 script=$2 clone=$3 ctest
     ctest=$(command -v ctest)
     mkdir -p "$tmp/bin"
     printf '#!/bin/sh\nexec %q --no-tests=error "$@"\n' "$ctest" >"$tmp/bin/ctest"
@@ -320,8 +339,11 @@ docs_run() {
     cp "$script" "$tmp/block.sh"
     local -a as=()
     [ -z "$user" ] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    local -a cache=()
+    [ -z "$docs_ccache" ] || cache=(CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+        CCACHE_DIR="$docs_ccache" CCACHE_BASEDIR="$clone" CCACHE_NOHASHDIR=1 CCACHE_UMASK=000)
     "${as[@]}" env -i HOME="$tmp/home" PATH="$tmp/bin:/usr/local/bin:/usr/bin:/bin" LC_ALL=C \
-        WARNINGS_AS_ERRORS=ON bash "$tmp/block.sh"
+        WARNINGS_AS_ERRORS=ON CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" "${cache[@]}" bash "$tmp/block.sh"
 }
 
 # docs_plant <name> <file> <find> <put> <what the failure must say>: the
@@ -348,6 +370,7 @@ docs_plant() {
 ci_step docs-test "base clang targets valgrind workflows" "every command block of the documents runs as a reader runs it, and prints what it shows"
 step_docs-test() {
     local dir=build/docs-test
+    docs_cache
     # A fault planted in a copy of the documents must fail them: else a step
     # that reads nothing would pass. Each runs only what it plants.
     say "planted faults"

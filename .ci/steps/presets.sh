@@ -12,25 +12,52 @@ step_closed() {
     need_build test
     # A test process may start so, from a script, a service or an IDE; the
     # programs must still be run with exactly the streams each case sets up.
-    local output_test=build/test/tests/output/program_output_test all_passed closed status count ignored
-    all_passed=$("$output_test" | passed)
-    number "tests passed by $output_test" "$all_passed"
-    [ "$all_passed" -gt 0 ] || { echo "$output_test passed no test"; exit 1; }
-    for closed in '<&-' '>&-' '2>&-' '<&- >&-' '<&- 2>&-' '>&- 2>&-' '<&- >&- 2>&-'; do
+    local output_test=build/test/tests/output/program_output_test all_passed closed status count n
+    local -a ways=('' '<&-' '>&-' '2>&-' '<&- >&-' '<&- 2>&-' '>&- 2>&-' '<&- >&- 2>&-' ignored) pids=()
+    # The runs share nothing, and mostly wait: all at once, each with a deadline.
+    rm -rf build/closed
+    mkdir -p build/closed
+    for n in "${!ways[@]}"; do
+        closed=${ways[n]}
+        if [ "$closed" = ignored ]; then
+            # perl, which Debian always has, ignores SIGCHLD and starts the test with it so.
+            # shellcheck disable=SC2016 # perl's own variables
+            timeout 600 perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or die "exec: $!"' "$output_test" \
+                >"build/closed/$n.out" 2>&1 &
+        else
+            eval "timeout 600 \"\$output_test\" $closed" >"build/closed/$n.out" 2>&1 &
+        fi
+        pids[n]=$!
+    done
+    for n in "${!ways[@]}"; do
         status=0
-        eval "\"\$output_test\" $closed" >build/closed.out 2>&1 || status=$?
-        [ "$status" = 0 ] || { cat build/closed.out; echo "output test with $closed: exit status $status"; exit 1; }
+        wait "${pids[n]}" || status=$?
+        echo "$status" >"build/closed/$n.status"
+    done
+    all_passed=$(passed <build/closed/0.out)
+    number "tests passed by $output_test" "$all_passed"
+    if [ "$(cat build/closed/0.status)" != 0 ] || [ "$all_passed" -eq 0 ]; then
+        cat build/closed/0.out
+        echo "$output_test passed no test"
+        exit 1
+    fi
+    for n in "${!ways[@]}"; do
+        [ "$n" != 0 ] || continue
+        closed=${ways[n]}
+        status=$(cat "build/closed/$n.status")
+        [ "$status" = 0 ] || { cat "build/closed/$n.out"; echo "output test with $closed: exit status $status"; exit 1; }
         # Where its standard output is open, its own count must be the full one too.
         if [[ " $closed " != *' >&- '* ]]; then
-            count=$(passed <build/closed.out)
-            [ "$count" = "$all_passed" ] || { cat build/closed.out; echo "with $closed: '$count' of $all_passed passed"; exit 1; }
+            count=$(passed <"build/closed/$n.out")
+            [ "$count" = "$all_passed" ] ||
+                { cat "build/closed/$n.out"; echo "with $closed: '$count' of $all_passed passed"; exit 1; }
         fi
-        echo "with $closed: passed"
+        if [ "$closed" = ignored ]; then
+            echo "with SIGCHLD ignored: all $count passed"
+        else
+            echo "with $closed: passed"
+        fi
     done
-    # perl, which Debian always has, ignores SIGCHLD and starts the test with it so.
-    ignored=$(perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or die "exec: $!"' "$output_test" | passed)
-    [ "$ignored" = "$all_passed" ] || { echo "with SIGCHLD ignored: '$ignored' of $all_passed tests passed"; exit 1; }
-    echo "with SIGCHLD ignored: all $ignored passed"
 }
 
 ci_step filter "base" "one program's tests by its name, as the documents show, for a program with no unit tests"

@@ -88,7 +88,10 @@ step_hand() {
 ci_step multi "base" "Ninja Multi-Config, laid out as Visual Studio and Xcode builds are: every test, and run"
 step_multi() {
     # The documents' route without presets. Debug, as every preset builds the tests.
-    cmake -S . -B build/multi-config -G "Ninja Multi-Config" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON --fresh >/dev/null
+    # Each claim's check builds its own copies, as under Visual Studio's and
+    # Xcode's generators, which take no launcher to record the copies' builds.
+    cmake -S . -B build/multi-config -G "Ninja Multi-Config" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+        -DCLAIMS_RECORDED=OFF --fresh >/dev/null
     cmake --build build/multi-config --config Debug
     ctest --test-dir build/multi-config -C Debug --output-on-failure --no-tests=error
     cmake --build build/multi-config --config Debug --target run

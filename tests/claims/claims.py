@@ -1,0 +1,1015 @@
+#!/usr/bin/env python3
+"""The programs' comments, read and checked.
+
+  claims.py read <source>...        reads each program, and says what it
+                                    claims, or why its comments are rejected
+  claims.py readme [--check]        writes README.md's tables from the
+                                    comments, or fails where README differs
+  claims.py cram <directory>        writes each transcript as a test for cram
+  claims.py configure <options>     what the build needs: the copies to build,
+                                    the tests, the output test's table
+  claims.py check <build> <test>    checks one claim, when ctest runs it
+  claims.py unit                    runs the reader's own unit tests
+
+A check builds nothing of its own: the build makes every copy that a claim is
+about (a program with an experiment's edit, or with forms to write instead),
+and records what its compiler said (record.py); a check reads the record,
+runs what was built and compares. Where the build cannot record (Visual
+Studio's and Xcode's generators take no launcher), a check builds its copy
+itself, one at a time.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import re
+import subprocess
+import sys
+
+import diagnostics
+import reader
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+TERMINATE_TABLE = os.path.join(HERE, "terminate.txt")
+FAULTS_TABLE = os.path.join(HERE, "faults.txt")
+FAULTS_DIR = os.path.join(HERE, "faults")
+
+
+class CheckFailed(Exception):
+    """A claim that a build or a run shows false, and why."""
+
+
+def sha256(text):
+    return hashlib.sha256(text.encode("ascii", "surrogateescape")).hexdigest()
+
+
+def write_if_changed(path, text):
+    """Writes the file unless it holds the text already, so that what is
+    built from it is not built again."""
+    try:
+        with open(path, encoding="ascii", errors="surrogateescape", newline="") as old:
+            if old.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="ascii", errors="surrogateescape", newline="") as new:
+        new.write(text)
+
+
+def program_names(root=ROOT):
+    """The programs, in the order of their add_program lines."""
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as lists:
+        return re.findall(r"^add_program\(([a-z_]+) ", lists.read(), re.M)
+
+
+# -- The copies that each claim is about --------------------------------------
+
+class Copy:
+    """A program's code, made into a file of its own and built with a
+    standard ("" for the programs' own), with warnings as errors or not, and
+    with the C++ library's checks of its preconditions or not."""
+
+    def __init__(self, text, standard, errors, checks, program):
+        self.text = text
+        self.standard = standard
+        self.errors = errors
+        self.checks = checks
+        self.program = program
+
+    def key(self):
+        return (self.text, self.standard, self.errors, self.checks)
+
+
+class Texts:
+    """Each copy a program's claims are about, by test and role, with the code
+    and the line offset that its outcome is placed in."""
+
+    def __init__(self, program, source_name, msvc):
+        self.program = program
+        self.source_name = source_name
+        self.msvc = msvc
+
+    def combined(self):
+        if not hasattr(self, "_combined"):
+            self._combined = reader.combined_file(self.program, self.source_name)
+        return self._combined
+
+    def body_offset(self):
+        """How many lines the combined file's opening comment and its blank
+        line take."""
+        return self.combined().split("\n\n", 1)[0].count("\n") + 2
+
+    def copies(self, kind, index):
+        """The copies of one test, by role: each a (Copy, code, line offset)
+        where code is what the outcome's code is looked for in."""
+        p = self.program
+        found = {}
+        if kind == "try_it":
+            e = p.experiments[index - 1]
+            code = reader.edit(p.code, e.find, e.put)
+            found["copy"] = (Copy(p.restore(code), "", False, False, p.name), code, 0)
+        elif kind == "instead":
+            form = p.forms[index - 1]
+            text = p.restore(form.code)
+            found["copy"] = (Copy(text, "17", True, True, p.name), form.code, 0)
+            if not self.msvc:
+                found["copy_11"] = (Copy(text, "11", not form.cxx14, True, p.name), form.code, 0)
+            if form.cxx14:
+                found["copy_14"] = (Copy(text, "14", True, True, p.name), form.code, 0)
+            for number in sorted(form.withs):
+                e = p.experiments[number - 1]
+                try:
+                    code = reader.edit(form.code, e.find, e.put)
+                except ValueError:
+                    continue
+                found[f"with_{number}"] = (Copy(p.restore(code), "17", False, True, p.name), code, 0)
+        elif kind == "forms":
+            head, body = self.split_combined()
+            found["copy"] = (Copy(head + body, "17", True, True, p.name), body, self.body_offset())
+            oldest = self.oldest()
+            if oldest is not None:
+                found["oldest"] = (Copy(head + body, oldest, True, True, p.name), body, self.body_offset())
+            for e in p.experiments:
+                if reader.count(body, e.find) != 1:
+                    continue
+                code = body.replace(e.find, e.put)
+                found[f"experiment_{e.number}"] = (Copy(head + code, "17", False, True, p.name), code,
+                                                   self.body_offset())
+        elif kind == "comment":
+            pass
+        return found
+
+    def split_combined(self):
+        text = self.combined()
+        head, body = text.split("\n\n", 1)
+        return head + "\n\n", body
+
+    def oldest(self):
+        """The oldest standard that every form together is built as, beside
+        C++17: C++14 where a form needs it, C++11 where the compiler has it."""
+        if any(f.cxx14 for f in self.program.forms):
+            return "14"
+        return None if self.msvc else "11"
+
+
+def tests_of(program):
+    """The tests of a program's claims: (name, kind, index)."""
+    tests = [(f"{program.name}.comment", "comment", 0)]
+    tests += [(f"{program.name}.try_it.{e.number}", "try_it", e.number) for e in program.experiments]
+    tests += [(f"{program.name}.instead.{f.number}", "instead", f.number) for f in program.forms]
+    if program.forms:
+        tests.append((f"{program.name}.instead.all", "forms", 0))
+    return tests
+
+
+# -- Faults: fixtures that a check must fail ----------------------------------
+
+class Fault:
+    """A fault test: a fixture (a program of its own, with the fault planted)
+    and the check that must fail it, saying caught (a regular expression), or,
+    for the reader, accept it where caught is "accepted"."""
+
+    def __init__(self, name, fixture, check, needs, caught):
+        self.name = name
+        self.fixture = fixture
+        self.check = check
+        self.caught = caught
+        self.needs = needs  # the builds it runs in: all, not-msvc, library-checks, asan
+
+    def files(self):
+        """The fixture's files: its program, and a table of its own where it has
+        one; for README's check, its README and the program that it is of."""
+        base = os.path.join(FAULTS_DIR, self.fixture)
+        if self.check.startswith("readme:"):
+            return {"readme": base + ".md", "source": os.path.join(FAULTS_DIR, self.check.split(":")[1] + ".cpp")}
+        found = {"source": base + ".cpp"}
+        if os.path.exists(base + ".errors.txt"):
+            found["errors"] = base + ".errors.txt"
+        return found
+
+    def builds(self):
+        """Whether its check builds and runs the fixture, or only reads it."""
+        return not (self.check in ("reader", "plain") or self.check.startswith("readme:"))
+
+
+def read_faults(table=FAULTS_TABLE):
+    """The faults of the table: a line each, "<test> <fixture> <check> <needs> <caught>"."""
+    faults = []
+    with open(table, encoding="utf-8") as lines:
+        for number, line in enumerate(lines, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split(" ", 4)
+            if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan"):
+                raise SystemExit(f"{table}:{number}: not \"<test> <fixture> <check> <needs> <caught>\": {line}")
+            faults.append(Fault(*fields))
+    names = [f.name for f in faults]
+    for name in names:
+        if names.count(name) > 1:
+            raise SystemExit(f"{table}: the fault test {name} stands twice")
+    return faults
+
+
+def fault_applies(fault, build):
+    return (fault.needs == "all" or (fault.needs == "not-msvc" and not build["msvc"])
+            or (fault.needs == "library-checks" and build["library_checks"])
+            or (fault.needs == "asan" and build["asan"]))
+
+
+def fixture_program(fault):
+    files = fault.files()
+    return reader.read_program(files["source"], name=fault.fixture,
+                               errors_table=files.get("errors", reader.ERRORS_TABLE))
+
+
+def check_kind(check):
+    """A check's kind and index, from its name: comment, try_it.2, instead.1, instead.all."""
+    match = re.fullmatch(r"(comment)|(try_it|instead)\.([0-9]+)|instead\.all", check)
+    if not match:
+        raise SystemExit(f"no check named {check}")
+    if match.group(1):
+        return "comment", 0
+    if match.group(2):
+        return match.group(2), int(match.group(3))
+    return "forms", 0
+
+
+# -- configure ------------------------------------------------------------------
+
+def target_name(prefix, kind, index, role, copy):
+    """The target of a copy, named for what it is: <program>_try_it_2,
+    _instead_1, _instead_1_11, _instead_1_try_it_2, _instead, _instead_14,
+    _instead_try_it_1."""
+    if kind == "try_it":
+        return f"{prefix}_try_it_{index}"
+    base = f"{prefix}_instead_{index}" if kind == "instead" else f"{prefix}_instead"
+    if role == "copy":
+        return base
+    if role in ("copy_11", "copy_14", "oldest"):
+        return f"{base}_{copy.standard}"
+    return f"{base}_try_it_{role.rsplit('_', 1)[1]}"
+
+
+def c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
+
+
+def cmake_string(text):
+    return "[==[" + text + "]==]"
+
+
+def configure(options):
+    """Writes what the build needs, in the binary directory: each copy to
+    build, the tests (tests.cmake, for tests/claims/CMakeLists.txt), what
+    each test checks (tests.json), the output test's table, and each program
+    as you would write it; and prints the files it read."""
+    out = options.binary_dir
+    build = {
+        "build_dir": options.build_dir,
+        "launcher": options.launcher,
+        "windows": options.windows == "ON",
+        "compiler": options.compiler,
+        "msvc": options.msvc == "ON",
+        "runtime": options.runtime,
+        "launch": options.launch,
+        "library_checks": options.library_checks,
+        "asan": options.asan == "ON",
+        "recorded": options.recorded == "ON",
+        "source_dir": options.source_dir,
+    }
+    read = [os.path.join(HERE, name) for name in ("reader.py", "cxxlex.py", "claims.py", "compile_errors.txt",
+                                                  "terminate.txt", "faults.txt")]
+    copies = {}  # key: target
+    targets = {}  # target: its copy's settings
+    tests = {}
+    programs_made = []  # fixtures built as programs: (target, source)
+
+    def add_copy(target, copy):
+        if copy.key() in copies:
+            return copies[copy.key()]
+        copies[copy.key()] = target
+        path = os.path.join(out, "copies", target, copy.program + ".cpp")
+        write_if_changed(path, copy.text)
+        targets[target] = {"file": path, "standard": copy.standard, "errors": copy.errors, "checks": copy.checks,
+                           "sha256": sha256(copy.text)}
+        return target
+
+    def add_tests(program, source, source_name, selected, prefix, extra):
+        texts = Texts(program, source_name, build["msvc"])
+        for name, kind, index in tests_of(program):
+            if selected is not None and (kind, index) != selected:
+                continue
+            builds = {}
+            for role, (copy, _, _) in texts.copies(kind, index).items():
+                builds[role] = add_copy(target_name(prefix, kind, index, role, copy), copy)
+            settings = {"kind": kind, "index": index, "program": program.name, "source": source,
+                        "builds": builds, "exe": extra.get("exe", "")}
+            if "test" in extra:
+                tests[extra["test"]] = dict(extra, claim=dict(settings, fault=True))
+            else:
+                tests[name] = settings
+
+    rows = []
+    for name in options.programs:
+        source = os.path.join(options.source_dir, name, name + ".cpp")
+        read.append(source)
+        try:
+            program = reader.read_program(source)
+        except reader.Rejected as error:
+            print(f"The comments of {name}/{name}.cpp are not read in whole:\n{error}", file=sys.stderr)
+            return 1
+        rows.append(f"    {{{c_string(name)}, {c_string(program.run.out)}, {c_string(program.run.err)}, "
+                    f"{program.run.status}}}, \\\n")
+        add_tests(program, source, f"{name}/{name}.cpp", None, name, {"exe": name})
+        if program.forms:
+            write_if_changed(os.path.join(out, "instead", name + ".cpp"),
+                             reader.combined_file(program, f"{name}/{name}.cpp"))
+
+    faults = [f for f in read_faults() if fault_applies(f, build)]
+    for fault in faults:
+        files = fault.files()
+        read += list(files.values())
+        settings = {"kind": "fault", "check": fault.check, "caught": fault.caught, "files": files,
+                    "fixture": fault.fixture, "test": fault.name}
+        missing = [path for path in files.values() if not os.path.isfile(path)]
+        if missing:
+            print(f"The fault {fault.name} has no fixture {missing[0]}", file=sys.stderr)
+            return 1
+        if not fault.builds():
+            tests[fault.name] = settings
+            continue
+        try:
+            program = fixture_program(fault)
+        except reader.Rejected as error:
+            print(f"The fault {fault.name}'s fixture is not read in whole:\n{error}", file=sys.stderr)
+            return 1
+        kind, index = check_kind(fault.check)
+        target = "fault_" + fault.fixture
+        if kind == "comment":
+            programs_made.append((target, files["source"]))
+        add_tests(program, files["source"], f"tests/claims/faults/{fault.fixture}.cpp", (kind, index),
+                  target, dict(settings, exe=target))
+
+    with open(os.path.join(out, "tests.json"), "w", encoding="utf-8") as f:
+        json.dump({"build": build, "copies": targets, "tests": tests}, f, indent=1, sort_keys=True)
+    lines = [f"claims_program({t} {cmake_string(s)})\n" for t, s in programs_made]
+    for target, copy in sorted(targets.items()):
+        lines.append(f"claims_copy({target} {cmake_string(copy['file'])} \"{copy['standard']}\" "
+                     f"{'ON' if copy['errors'] else 'OFF'} {'ON' if copy['checks'] else 'OFF'})\n")
+    for name, settings in tests.items():
+        claim = settings.get("claim", settings)
+        needs = sorted(set(claim.get("builds", {}).values()) | ({claim["exe"]} if claim.get("exe") else set()))
+        lines.append(f"claims_test({name} {' '.join(needs)})\n")
+    write_if_changed(os.path.join(out, "tests.cmake"), "".join(lines))
+    write_if_changed(os.path.join(out, "generated", "program_texts.h"),
+                     "// Made by tests/claims/claims.py from each program's opening transcript.\n"
+                     "#define PROGRAM_TEXTS { \\\n" + "".join(rows) + "}\n")
+    print("\n".join(read))
+    return 0
+
+
+# -- check ----------------------------------------------------------------------
+
+def limit_core():
+    """No core file from a program that a check runs, whatever the caller's
+    limit: the outcome must not depend on it."""
+    try:
+        import resource
+    except ImportError:
+        return
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def written(text, windows):
+    """The bytes that a program writes for the text: on Windows each newline
+    reaches the pipe as CR LF."""
+    return (text.replace("\n", "\r\n") if windows else text).encode("ascii", "surrogateescape")
+
+
+def ended(returncode):
+    """How a process ended: "exit <n>" or "signal SIGABRT"."""
+    if returncode < 0:
+        import signal
+        try:
+            return f"signal {signal.Signals(-returncode).name}"
+        except ValueError:
+            return f"signal {-returncode}"
+    return f"exit {returncode}"
+
+
+class Checker:
+    """Checks the claims of one build: what it was configured with, and the
+    files its configuration (CONFIG) built."""
+
+    def __init__(self, settings_file, config):
+        with open(settings_file, encoding="utf-8") as f:
+            settings = json.load(f)
+        self.build = settings["build"]
+        self.copies = settings["copies"]
+        self.tests = settings["tests"]
+        self.config = config
+        self.settings_dir = os.path.dirname(settings_file)
+        files = os.path.join(self.settings_dir, "targets", config or "none", "files.json")
+        with open(files, encoding="utf-8") as f:
+            self.files = json.load(f)
+        self.log = []
+        self.whole = False
+
+    def say(self, text):
+        self.log.append(text)
+
+    # Running what was built.
+
+    def run(self, exe):
+        command = self.build["launcher"] + [exe]
+        environment = dict(os.environ)
+        if self.whole:
+            # What a reader is to write frees everything it makes.
+            environment["LSAN_OPTIONS"] = "print_suppressions=0"
+        try:
+            done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  timeout=30, env=environment,
+                                  preexec_fn=limit_core if os.name == "posix" else None)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"{exe} did not end within 30 s, and was killed") from None
+        how = ended(done.returncode)
+        text = (f"it ended with {how}, and wrote\nto standard output:\n[{done.stdout.decode('ascii', 'replace')}]\n"
+                f"to standard error:\n[{done.stderr.decode('ascii', 'replace')}]\n"
+                f"(in hex: {done.stdout.hex()} and {done.stderr.hex()})")
+        return how, done.stdout, done.stderr, text
+
+    def expect_run(self, what, exe, run):
+        how, out, err, text = self.run(exe)
+        windows = self.build["windows"]
+        if how != f"exit {run.status}" or out != written(run.out, windows) or err != written(run.err, windows):
+            raise CheckFailed(f"{what} does not do what its transcript shows:\n{reader.render_transcript(run)}\n"
+                              f"but {text}")
+        self.say(f"{what} runs as its transcript shows")
+
+    def expect_terminate(self, what, exe, type_name):
+        rows = terminate_rows()
+        how, out, err, text = self.run(exe)
+        shown = []
+        for row in rows:
+            if row["runtime"] != self.build["runtime"] or self.build["launch"] not in row["launcher"].split():
+                continue
+            stderr = row["stderr"].replace("<type>", type_name).replace("\\n", "\n")
+            ends = row["ends"]
+            hexadecimal = re.fullmatch(r"exit (0x[0-9a-fA-F]+)", ends)
+            if hexadecimal:
+                ends = f"exit {int(hexadecimal.group(1), 16)}"
+            shown.append(f"[{stderr}] and {ends}")
+            if how == ends and out == b"" and err == written(stderr, self.build["windows"]):
+                self.say(f"{what}: {type_name} leaves main, and std::terminate ends it")
+                return
+        if not shown:
+            raise CheckFailed(f"tests/claims/terminate.txt has no row for the runtime {self.build['runtime']} and "
+                              f"the launcher {self.build['launch']}")
+        raise CheckFailed(f"{what}: std::terminate does not end it as tests/claims/terminate.txt says for "
+                          f"{self.build['runtime']}, {self.build['launch']}: nothing on standard output, and on "
+                          "standard error\n" + "\n".join(shown) + f"\nbut {text}")
+
+    # What the build made of a copy.
+
+    def built(self, target, copy):
+        """Whether the copy built, and what its compiler and linker said."""
+        settings = self.copies[target]
+        if settings["sha256"] != sha256(copy.text):
+            raise CheckFailed(f"the copy {settings['file']} was made from an older source than the program's as it "
+                              "now stands: build again (cmake --build) before the tests")
+        exe = self.files[target]
+        if not self.build["recorded"]:
+            done = subprocess.run(["cmake", "--build", self.build["build_dir"], "--config", self.config,
+                                   "--target", target], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  timeout=300)
+            return done.returncode == 0, done.stdout.decode("utf-8", "replace"), exe
+        record = exe + ".claims.json"
+        try:
+            with open(record, encoding="utf-8") as f:
+                made = json.load(f)
+        except FileNotFoundError:
+            raise CheckFailed(f"{target} was not built: no {record} (cmake --build first)") from None
+        if made.get("sha256") != settings["sha256"]:
+            raise CheckFailed(f"{record} is of an older copy than {settings['file']}: build again (cmake --build)")
+        log = made["compile"]["output"] + (made["link"]["output"] if made["link"] else "")
+        ok = made["compile"]["status"] == 0 and made["link"] is not None and made["link"]["status"] == 0
+        return ok, log, exe
+
+    def expect_no_compile(self, what, target, copy, code, offset, piece, reason):
+        ok, log, _ = self.built(target, copy)
+        if ok:
+            raise CheckFailed(f"{what} compiled, and it should not have:\n{log}")
+        name = copy.program + ".cpp"
+        error = diagnostics.first_error(log, name, copy.text)
+        if error is None:
+            raise CheckFailed(f"{what}: its build failed, with no error of the compiler's about {name}:\n{log}")
+        places = []
+        at = code.find(piece)
+        while at >= 0:
+            line, first, last = reader.place_at(code, at, piece)
+            places.append((line + offset, first, last))
+            at = code.find(piece, at + 1)
+        if not any(error.line == line and (error.column is None or first <= error.column <= last)
+                   for line, first, last in places):
+            line, first, last = places[0]
+            at = f"line {error.line}, column {error.column}" if error.column is not None else f"line {error.line}"
+            raise CheckFailed(f"{what}: the compiler's first error is at {at}, not within `{piece}` (line {line}, "
+                              f"columns {first} to {last}):\n{log}")
+        if not reason:
+            self.say(f"{what} does not compile at `{piece}`")
+            return
+        words = reason_words(reason, self.build["compiler"])
+        if not re.search(words, "\n".join(error.words)):
+            raise CheckFailed(f"{what}: the compiler's first error and its notes do not say \"{reason}\" "
+                              f"({self.build['compiler']}: {words}):\n" + "\n".join(error.words) +
+                              f"\nThe whole build:\n{log}")
+        self.say(f"{what} does not compile at `{piece}`: {reason}")
+
+    def expect_outcome(self, what, outcome, target, copy, code, offset):
+        if outcome.kind == "compile":
+            self.expect_no_compile(what, target, copy, code, offset, outcome.code, outcome.reason)
+            return
+        ok, log, exe = self.built(target, copy)
+        if not ok:
+            raise CheckFailed(f"{what} does not build:\n{log}")
+        if outcome.kind == "terminate":
+            self.expect_terminate(what, exe, outcome.type)
+        else:
+            self.expect_run(what, exe, outcome.run)
+
+    def expect_builds_and_runs(self, what, target, copy, run):
+        ok, log, exe = self.built(target, copy)
+        if not ok:
+            raise CheckFailed(f"{what} does not build warning-free as C++{copy.standard}:\n{log}")
+        self.expect_run(what, exe, run)
+
+    # The checks.
+
+    def check(self, settings, program, source_name):
+        kind, index = settings["kind"], settings["index"]
+        self.whole = kind == "forms"
+        builds = settings["builds"]
+        texts = Texts(program, source_name, self.build["msvc"])
+        if kind == "comment":
+            self.expect_run("the program", self.files[settings["exe"]], program.run)
+            return
+        if kind == "try_it" and index > len(program.experiments):
+            raise CheckFailed(f"its comment offers {len(program.experiments)} experiments, and the build has a test "
+                              f"for {index}: configure again")
+        if kind == "instead" and index > len(program.forms):
+            raise CheckFailed(f"its comments show {len(program.forms)} forms, and the build has a test for {index}: "
+                              "configure again")
+        copies = texts.copies(kind, index)
+        if set(copies) != set(builds):
+            raise CheckFailed(f"the build has copies {sorted(builds)} for this test, and its claims need "
+                              f"{sorted(copies)}: configure again")
+
+        def outcome_of(role, what, outcome):
+            copy, code, offset = copies[role]
+            self.expect_outcome(what, outcome, builds[role], copy, code, offset)
+
+        if kind == "try_it":
+            e = program.experiments[index - 1]
+            outcome_of("copy", f"Try it {index} ({e.line})", e.outcome)
+        elif kind == "instead":
+            form = program.forms[index - 1]
+            copy = copies["copy"][0]
+            self.expect_builds_and_runs(f"form {index}", builds["copy"], copy, program.run)
+            if "copy_11" in copies:
+                copy, code, _ = copies["copy_11"]
+                if not form.cxx14:
+                    ok, log, _ = self.built(builds["copy_11"], copy)
+                    if not ok:
+                        raise CheckFailed(f"form {index} does not build warning-free as C++11, and its comment does "
+                                          f"not say that it needs C++14:\n{log}")
+                    self.expect_builds_and_runs(f"form {index} as C++11", builds["copy_11"], copy, program.run)
+                else:
+                    self.expect_no_compile(f"form {index} as C++11", builds["copy_11"], copy, code, 0, form.cxx14, "")
+            if "copy_14" in copies:
+                ok, log, _ = self.built(builds["copy_14"], copies["copy_14"][0])
+                if not ok:
+                    raise CheckFailed(f"form {index} does not build warning-free as C++14, as its comment says it "
+                                      f"does:\n{log}")
+                self.expect_builds_and_runs(f"form {index} as C++14", builds["copy_14"], copies["copy_14"][0],
+                                            program.run)
+            for number in sorted(form.withs):
+                if f"with_{number}" not in copies:
+                    e = program.experiments[number - 1]
+                    raise CheckFailed(f"form {index} gives Try it {number} an outcome, and with the form alone "
+                                      f"`{e.find}` does not stand once in the code")
+                outcome_of(f"with_{number}", f"Try it {number} with form {index}", form.withs[number])
+        elif kind == "forms":
+            self.check_written(settings, program, texts)
+            self.expect_builds_and_runs("every form together", builds["copy"], copies["copy"][0], program.run)
+            if "oldest" in copies:
+                oldest = copies["oldest"][0]
+                ok, log, _ = self.built(builds["oldest"], oldest)
+                if not ok:
+                    raise CheckFailed(f"every form together does not build warning-free as C++{oldest.standard}, "
+                                      f"the oldest standard that the forms' comments say they need:\n{log}")
+                self.expect_builds_and_runs(f"every form together as C++{oldest.standard}", builds["oldest"],
+                                            oldest, program.run)
+            withs = {number: outcome for number, _, outcome in program.withs()}
+            for e in program.experiments:
+                role = f"experiment_{e.number}"
+                if role not in copies:
+                    self.say(f"Try it {e.number} does not apply with every form: `{e.find}` does not stand once")
+                    continue
+                outcome_of(role, f"Try it {e.number} with every form", withs.get(e.number, e.outcome))
+
+    def check_written(self, settings, program, texts):
+        """What a reader opens is the program as you would write it, as the
+        program now stands, and it holds no claim."""
+        if settings.get("fault"):
+            return
+        path = os.path.join(self.settings_dir, "instead", program.name + ".cpp")
+        try:
+            with open(path, encoding="ascii", errors="surrogateescape", newline="") as f:
+                text = f.read()
+        except FileNotFoundError:
+            raise CheckFailed(f"{path}, the program as you would write it, is not written: configure again") from None
+        if text != texts.combined():
+            raise CheckFailed(f"{path} is not the program with every form made, as it now stands: configure again")
+        try:
+            reader.read_plain(text, path)
+        except reader.Rejected as error:
+            raise CheckFailed(f"the program as you would write it holds more than code: {error}") from None
+
+
+def terminate_rows():
+    """The rows of terminate.txt: each a dict of its fields."""
+    with open(TERMINATE_TABLE, encoding="utf-8") as f:
+        text = re.sub(r"#[^\n]*\n", "", f.read())
+    rows = []
+    for block in text.split("\n\n"):
+        row = {}
+        for line in block.strip("\n").split("\n"):
+            if ":" in line:
+                key, value = line.split(":", 1)
+                row[key] = value.strip()
+        if "runtime" in row:
+            row.setdefault("stderr", "")
+            rows.append(row)
+    return rows
+
+
+def reason_words(reason, compiler, table=reader.ERRORS_TABLE):
+    """The regular expression that compile_errors.txt gives this compiler for the reason."""
+    current = None
+    with open(table, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.rstrip("\n")
+            if line.startswith("reason: "):
+                current = line[len("reason: "):]
+            elif current == reason and line.startswith(compiler + ": "):
+                return line[len(compiler) + 2:]
+    raise CheckFailed(f"tests/claims/compile_errors.txt gives no words of {compiler} for: {reason}")
+
+
+def check(options):
+    checker = Checker(options.settings, options.config)
+    settings = checker.tests.get(options.test)
+    if settings is None:
+        print(f"the build has no claims test {options.test}: configure again", file=sys.stderr)
+        return 1
+    try:
+        if settings["kind"] == "fault":
+            run_fault(checker, settings)
+        else:
+            source = settings["source"]
+            name = settings["program"]
+            try:
+                program = reader.read_program(source)
+            except reader.Rejected as error:
+                raise CheckFailed(f"its comments are rejected: {error}") from None
+            checker.check(settings, program, f"{name}/{name}.cpp")
+    except CheckFailed as failure:
+        print("\n".join(checker.log))
+        print(f"{settings.get('program', settings.get('fixture'))}: {failure}", file=sys.stderr)
+        return 1
+    print("\n".join(checker.log))
+    return 0
+
+
+def run_fault(checker, settings):
+    """The fault's check must fail its fixture, saying what caught names; the
+    reader's must accept it, where caught is "accepted"."""
+    files = settings["files"]
+    caught = settings["caught"]
+    check_name = settings["check"]
+    try:
+        if check_name == "reader":
+            reader.read_program(files["source"], name=settings["fixture"],
+                                errors_table=files.get("errors", reader.ERRORS_TABLE))
+        elif check_name == "plain":
+            with open(files["source"], encoding="ascii", errors="surrogateescape", newline="") as f:
+                reader.read_plain(f.read(), files["source"])
+        elif check_name.startswith("readme:"):
+            name = check_name.split(":")[1]
+            readme(files["readme"], check=True, programs=[(name, files["source"])])
+        else:
+            program = reader.read_program(files["source"], name=settings["fixture"],
+                                          errors_table=files.get("errors", reader.ERRORS_TABLE))
+            checker.check(settings["claim"], program, f"tests/claims/faults/{settings['fixture']}.cpp")
+    except (reader.Rejected, CheckFailed) as failure:
+        message = str(failure)
+        if caught == "accepted":
+            raise CheckFailed(f"the {check_name} rejects what it must accept:\n{message}") from None
+        if not re.search(caught, message):
+            raise CheckFailed(f"it failed, but without saying \"{caught}\":\n{message}") from None
+        checker.say(f"caught, as \"{caught}\":\n{message}")
+        return
+    if caught != "accepted":
+        raise CheckFailed("it passed with the fault planted:\n" + "\n".join(checker.log))
+    checker.say("accepted")
+
+
+# -- README ---------------------------------------------------------------------
+
+README_MARKS = {
+    "programs": ("<!-- The output column: made by tests/claims/claims.py from each program's opening comment. -->\n",
+                 "<!-- End of the programs. -->\n"),
+    "try": ("<!-- Made by tests/claims/claims.py from the programs' comments. -->\n",
+            "<!-- End of the experiments. -->\n"),
+}
+
+
+def span(text):
+    """The text as a code span in a table's cell: one that holds a backtick
+    between two, and a | escaped, as a table's cell needs."""
+    text = f"`` {text} ``" if "`" in text else f"`{text}`"
+    return text.replace("|", "\\|")
+
+
+def spans(text):
+    """A stream's text as code spans, one a line."""
+    lines = text.split("\n")
+    ends = ""
+    if lines[-1] == "":
+        lines.pop()
+    else:
+        ends = " (no newline)"
+    joined = ", ".join(span(line) for line in lines)
+    if not ends and len(lines) == 1:
+        return joined + " and a newline"
+    if not ends:
+        return joined + ", each on a line of its own"
+    if len(lines) > 1:
+        return joined + ": lines of their own, the last with no newline"
+    return joined + ends
+
+
+def run_cell(run):
+    """What a run writes, and how it ends."""
+    cell = spans(run.out) if run.out else "nothing on standard output"
+    if run.err:
+        if run.out:
+            cell += f" on standard output; {spans(run.err)} on standard error"
+        else:
+            cell += f"; {spans(run.err)} on standard error"
+    if run.status:
+        cell += f"; exit status {run.status}"
+    return cell
+
+
+def terminate_endings():
+    """How std::terminate ends a program on each platform: each way it ends,
+    with the platforms that end so."""
+    ways = {}
+    for row in terminate_rows():
+        way = re.sub(r"^signal ", "", row["ends"])
+        way = re.sub(r"^exit ", "exit status ", way)
+        platforms = ways.setdefault(way, [])
+        if row["platform"] not in platforms:
+            platforms.append(row["platform"])
+    return "; ".join(f"{way} ({', '.join(platforms)})" for way, platforms in ways.items())
+
+
+class ReadmeFailed(Exception):
+    pass
+
+
+def readme_text(old, programs):
+    """README's text with its generated tables as the programs' comments now make them.
+    programs: (name, program) in order."""
+    all_code = "".join(f"{name}\n{p.code}\n{p.puts}\n" for name, p in programs)
+    all_texts = "".join(p.texts for _, p in programs)
+
+    def prose_cell(where, text):
+        fault = reader.prose_fault(text, all_code, all_texts)
+        if fault:
+            raise ReadmeFailed(f"{where}: {fault}")
+
+    for begin, end in README_MARKS.values():
+        for mark in (begin, end):
+            if old.count(mark) != 1:
+                raise ReadmeFailed(f"the line {mark.strip()} stands {old.count(mark)} times, not once")
+    begin, end = README_MARKS["programs"]
+    start = old.index(begin) + len(begin)
+    table = old[start: old.index(end)]
+    made = "| Program (open this file) | What it shows | Output, exactly |\n|---|---|---|\n"
+    for name, p in programs:
+        row = re.search(rf"^\| \[`{name}/{name}\.cpp`\]\({name}/{name}\.cpp\) \| ([^|\n]*) \|[^\n]*\|$", table, re.M)
+        if not row:
+            raise ReadmeFailed(f"the programs' table has no row for {name}")
+        prose_cell(f"the programs' table, {name}", row.group(1))
+        made += f"| [`{name}/{name}.cpp`]({name}/{name}.cpp) | {row.group(1)} | {run_cell(p.run)} |\n"
+    text = old[:start] + made + old[old.index(end):]
+
+    endings = terminate_endings()
+    made = "| Program | Change | What happens |\n|---|---|---|\n"
+    for name, p in programs:
+        for e in p.experiments:
+            change = f"{span(e.find)} to {span(e.put)}" if e.kind == "change" else f"delete {span(e.find)}"
+            outcome = e.outcome
+            if outcome.kind == "compile":
+                cell = f"does not compile at {span(outcome.code)}: {outcome.reason}"
+            elif outcome.kind == "terminate":
+                cell = f"{span(outcome.type)} leaves `main`, and `std::terminate` ends it: {endings}"
+            else:
+                cell = run_cell(outcome.run)
+            made += f"| `{name}` | {change} | {cell} |\n"
+    begin, end = README_MARKS["try"]
+    start = text.index(begin) + len(begin)
+    text = text[:start] + made + text[text.index(end):]
+
+    # The table of what not to copy is README's own, and prose.
+    section = re.search(r"\n## What not to copy\n", text)
+    if not section:
+        raise ReadmeFailed("it has no section \"What not to copy\"")
+    rows = re.search(r"\n(\|[^\n]*\n)+", text[section.end() - 1:])
+    checked = 0
+    names = [name for name, _ in programs]
+    for row in (rows.group(0).strip("\n").split("\n") if rows else []):
+        if row.startswith("|---"):
+            continue
+        if not row.endswith(" |"):
+            raise ReadmeFailed(f"the table of what not to copy: a row does not end with \" |\": {row}")
+        cells = row[2:-2].split(" | ")
+        for quoted in re.findall(r"`([^`]*)`", cells[0]):
+            if quoted not in names and quoted != "Program":
+                raise ReadmeFailed(f"the table of what not to copy: `{quoted}` is no program")
+        for cell in cells[1:]:
+            prose_cell("the table of what not to copy", cell)
+            checked += 1
+    if not checked:
+        raise ReadmeFailed("the section \"What not to copy\" has no table")
+    return text
+
+
+def readme(path, check, programs=None):
+    """Writes README's tables, or with check fails where it differs. programs:
+    (name, source) in order; the nine by default."""
+    if programs is None:
+        programs = [(name, os.path.join(ROOT, name, name + ".cpp")) for name in program_names()]
+    read = [(name, reader.read_program(source, name=name)) for name, source in programs]
+    with open(path, encoding="utf-8", newline="") as f:
+        old = f.read()
+    try:
+        text = readme_text(old, read)
+    except ReadmeFailed as error:
+        raise CheckFailed(f"{path}, {error}") from None
+    if text == old:
+        return f"{path} is as tests/claims/claims.py writes it"
+    if check:
+        old_lines, new_lines = old.split("\n"), text.split("\n")
+        line = next(i for i, (a, b) in enumerate(zip(old_lines + [""], new_lines + [""])) if a != b)
+        raise CheckFailed(f"{path} is not as tests/claims/claims.py writes it: run `python3 tests/claims/claims.py "
+                          f"readme` to write it. Line {line + 1} is\n  {old_lines[line]}\nand would be\n  "
+                          f"{new_lines[line]}")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+    return f"wrote {path}"
+
+
+# -- cram -----------------------------------------------------------------------
+
+def cram(out):
+    """Writes each transcript of the programs' comments as a test for cram,
+    beside the source it is the run of: the program itself, each experiment
+    whose outcome is a run, and the same with every form to write instead
+    made. Each test builds its source as a reader does, with c++ -std=c++17,
+    then runs the transcript's commands. cram merges the two streams, so it
+    sees what a reader's terminal shows."""
+    import shutil
+    shutil.rmtree(out, ignore_errors=True)
+    count = 0
+
+    def test(name, program, text, run):
+        nonlocal count
+        write_if_changed(os.path.join(out, name, program + ".cpp"), text)
+        transcript = "".join("  " + line + "\n" for line in reader.render_transcript(run).splitlines())
+        write_if_changed(os.path.join(out, name, name + ".t"),
+                         f"The run that {program}'s comments show, built as a reader builds it.\n\n"
+                         f"  $ c++ -std=c++17 \"$TESTDIR/{program}.cpp\"\n{transcript}")
+        count += 1
+
+    for name in program_names():
+        p = reader.read_program(os.path.join(ROOT, name, name + ".cpp"))
+        test(name, name, p.restore(p.code), p.run)
+        texts = Texts(p, f"{name}/{name}.cpp", False)
+        if p.forms:
+            test(f"{name}.instead", name, texts.combined(), p.run)
+        withs = {number: outcome for number, _, outcome in p.withs()}
+        for e in p.experiments:
+            if e.outcome.kind == "run":
+                test(f"{name}.try_it.{e.number}", name, p.restore(reader.edit(p.code, e.find, e.put)), e.outcome.run)
+            if not p.forms:
+                continue
+            head, body = texts.split_combined()
+            outcome = withs.get(e.number, e.outcome)
+            if reader.count(body, e.find) == 1 and outcome.kind == "run":
+                test(f"{name}.instead.try_it.{e.number}", name, head + body.replace(e.find, e.put), outcome.run)
+    return count
+
+
+# -- read -----------------------------------------------------------------------
+
+def describe(program):
+    """What a program claims, in words."""
+    def outcome(o):
+        if o.kind == "run":
+            return "runs:\n" + "".join("      " + line + "\n" for line in reader.render_transcript(o.run).splitlines())
+        if o.kind == "compile":
+            return f"does not compile at `{o.code}`: {o.reason}\n"
+        return f"`{o.type}` leaves main, and std::terminate ends it\n"
+
+    lines = [f"{program.name}: its run\n" + "".join("    " + line + "\n"
+                                                     for line in reader.render_transcript(program.run).splitlines())]
+    for e in program.experiments:
+        lines.append(f"  Try it {e.number}: {e.line[len('Try it: '):]}\n    " + outcome(e.outcome))
+    for f in program.forms:
+        need = f" (needs C++14 for `{f.cxx14}`)" if f.cxx14 else ""
+        lines.append(f"  form {f.number}{need}: {sum(len(h.removed) for h in f.hunks)} lines replaced by "
+                     f"{sum(len(h.added) for h in f.hunks)}\n")
+        for number, o in sorted(f.withs.items()):
+            lines.append(f"    with it, Try it {number} " + outcome(o))
+    return "".join(lines)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    p = commands.add_parser("read", help="read programs, and say what they claim")
+    p.add_argument("sources", nargs="+")
+    p = commands.add_parser("readme", help="write README.md's tables, or check them")
+    p.add_argument("--check", action="store_true")
+    p.add_argument("--readme", default=os.path.join(ROOT, "README.md"))
+    p = commands.add_parser("cram", help="write the transcripts as tests for cram")
+    p.add_argument("directory")
+    p = commands.add_parser("configure", help="what the build needs (run by tests/claims/CMakeLists.txt)")
+    for option in ("source-dir", "binary-dir", "build-dir", "compiler", "msvc", "runtime", "launch",
+                   "library-checks", "asan", "windows", "recorded"):
+        p.add_argument("--" + option, required=option not in ("library-checks",), default="")
+    p.add_argument("--programs", nargs="+", required=True)
+    p.add_argument("--launcher", action="append", default=[], help="a word of the launcher")
+    commands.add_parser("unit", help="run the reader's own unit tests (test_*.py)")
+    p = commands.add_parser("check", help="check one claim (run by ctest)")
+    p.add_argument("settings")
+    p.add_argument("test")
+    p.add_argument("--config", default="")
+    options = parser.parse_args(argv)
+
+    if options.command == "read":
+        status = 0
+        for source in options.sources:
+            try:
+                print(describe(reader.read_program(source)), end="")
+            except reader.Rejected as error:
+                print(f"rejected: {error}", file=sys.stderr)
+                status = 1
+        return status
+    if options.command == "readme":
+        try:
+            print(readme(options.readme, options.check))
+        except (CheckFailed, reader.Rejected) as error:
+            print(error, file=sys.stderr)
+            return 1
+        return 0
+    if options.command == "cram":
+        try:
+            print(f"{cram(options.directory)} cram tests in {options.directory}")
+        except reader.Rejected as error:
+            print(error, file=sys.stderr)
+            return 1
+        return 0
+    if options.command == "configure":
+        return configure(options)
+    if options.command == "unit":
+        import unittest
+        suite = unittest.defaultTestLoader.discover(HERE, pattern="test_*.py")
+        # A suite that finds no test would otherwise pass, having run nothing.
+        if suite.countTestCases() == 0:
+            print(f"no unit test found in {HERE}", file=sys.stderr)
+            return 1
+        result = unittest.TextTestRunner(verbosity=2).run(suite)
+        return 0 if result.wasSuccessful() else 1
+    return check(options)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

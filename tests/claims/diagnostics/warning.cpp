@@ -1,0 +1,6 @@
+void first() { int unused = 0; }
+
+int main() {
+    Undeclared thing;
+    return 0;
+}

@@ -1,0 +1,28 @@
+// A fixture: a form that does not build.
+//
+//   $ ./a.out
+//   7 (no-eol)
+//
+// Try it: change `return 7;` to `return 8;`.
+// Another number:
+//
+//   $ ./a.out
+//   8 (no-eol)
+
+#include <cstdio>
+
+// Not for your own code: value is not const.
+//
+// Instead:
+//
+//     -int value() { return 7; }
+//     +int value() const { retrun 7; }
+struct Number {
+    int value() { return 7; }
+};
+
+int main() {
+    Number number;
+    std::printf("%d", number.value());
+    return 0;
+}

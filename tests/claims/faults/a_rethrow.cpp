@@ -1,0 +1,26 @@
+// A fixture: an exception of its own, caught in main.
+//
+//   $ ./a.out 2>/dev/null
+//   [1]
+//   $ ./a.out >/dev/null
+//   caught
+//   [1]
+//
+// Try it: change `return 1;` to `throw;`.
+// The handler no longer returns:
+// `Overflow` leaves main, and std::terminate ends it.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+class Overflow : private std::exception {};
+
+int main() {
+    try {
+        throw Overflow();
+    } catch (const Overflow &) {
+        std::fputs("caught\n", stderr);
+        return 1;
+    }
+}

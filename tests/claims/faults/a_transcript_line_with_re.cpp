@@ -1,0 +1,17 @@
+// A fixture: a number.
+//
+//   $ ./a.out
+//   7. (re)
+//
+// Try it: change `7` to `8`.
+// Another number:
+//
+//   $ ./a.out
+//   8 (no-eol)
+
+#include <cstdio>
+
+int main() {
+    std::printf("%d", 7);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// A fixture: a number, from a public member function.
+//
+//   $ ./a.out
+//   7 (no-eol)
+//
+// Try it: change `public:` to `private:`.
+// value is then private:
+// Does not compile at `Number number;`: the member is private.
+
+#include <cstdio>
+
+class Number {
+public:
+    int value() { return 7; }
+};
+
+int main() {
+    Number number;
+    std::printf("%d", number.value());
+    return 0;
+}

@@ -1,0 +1,17 @@
+// A fixture whose experiment's transcript is false.
+//
+//   $ ./a.out
+//   7 (no-eol)
+//
+// Try it: change `7` to `8`.
+// Another number:
+//
+//   $ ./a.out
+//   9 (no-eol)
+
+#include <cstdio>
+
+int main() {
+    std::printf("%d", 7);
+    return 0;
+}

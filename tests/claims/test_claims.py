@@ -1,0 +1,127 @@
+"""What the checks are built on: README's cells, the table of std::terminate's
+endings, the faults' table and its fixtures, and the launcher that records a
+copy's compile."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import claims
+import record
+
+
+class Readme(unittest.TestCase):
+    def test_a_cell_quotes_code_as_a_table_needs(self):
+        cases = [("plain", "`plain`"), ("a|b", "`a\\|b`"), ("x`y", "`` x`y ``")]
+        for text, cell in cases:
+            with self.subTest(text=text):
+                self.assertEqual(claims.span(text), cell)
+
+    def test_a_cell_says_what_a_run_writes_and_how_it_ends(self):
+        cases = [
+            (claims.reader.Run("70", "", 0), "`70` (no newline)"),
+            (claims.reader.Run("a\n", "", 0), "`a` and a newline"),
+            (claims.reader.Run("a\nb\n", "", 0), "`a`, `b`, each on a line of its own"),
+            (claims.reader.Run("a\nb", "", 0), "`a`, `b`: lines of their own, the last with no newline"),
+            (claims.reader.Run("", "e\n", 1), "nothing on standard output; `e` and a newline on standard error; "
+                                              "exit status 1"),
+            (claims.reader.Run("o", "e", 0), "`o` (no newline) on standard output; `e` (no newline) on standard error"),
+        ]
+        for run, cell in cases:
+            with self.subTest(run=run):
+                self.assertEqual(claims.run_cell(run), cell)
+
+    def test_names_each_way_std_terminate_ends_a_program_with_its_platforms(self):
+        endings = claims.terminate_endings()
+        self.assertTrue(endings.startswith("SIGABRT (Linux, Linux under qemu, libc++ and macOS)"))
+        self.assertIn("exit status 0xC0000409 (MSVC and clang-cl)", endings)
+        for row in claims.terminate_rows():
+            self.assertEqual(set(row) - {"stderr"}, {"runtime", "launcher", "ends", "platform", "where"})
+
+
+class Faults(unittest.TestCase):
+    def test_each_fixture_is_a_fault_s_and_is_there(self):
+        faults = claims.read_faults()
+        used = set()
+        for fault in faults:
+            with self.subTest(fault=fault.name):
+                for path in fault.files().values():
+                    self.assertTrue(os.path.isfile(path), path)
+                    used.add(os.path.basename(path))
+        in_directory = {name for name in os.listdir(claims.FAULTS_DIR) if not name.startswith(".")}
+        self.assertEqual(in_directory, used)
+
+    def test_no_fault_reads_a_program(self):
+        # So that no change to a program breaks a fault test.
+        programs = {os.path.join(claims.ROOT, name) for name in claims.program_names()}
+        for fault in claims.read_faults():
+            for path in fault.files().values():
+                self.assertFalse(any(path.startswith(p + os.sep) for p in programs), path)
+                self.assertTrue(path.startswith(claims.FAULTS_DIR + os.sep), path)
+
+    def test_a_check_is_named_as_a_test_is(self):
+        cases = [("comment", ("comment", 0)), ("try_it.2", ("try_it", 2)), ("instead.1", ("instead", 1)),
+                 ("instead.all", ("forms", 0))]
+        for name, kind in cases:
+            with self.subTest(name=name):
+                self.assertEqual(claims.check_kind(name), kind)
+        for name in ("try_it", "instead.x", "comments"):
+            with self.subTest(name=name):
+                with self.assertRaises(SystemExit):
+                    claims.check_kind(name)
+
+
+class Record(unittest.TestCase):
+    def test_finds_what_a_command_makes_and_reads(self):
+        cases = [
+            (["g++", "-c", "a.cpp", "-o", "a.o"], "-o", "Fo", "a.o"),
+            (["cl", "/Foa.obj", "-c", "a.cpp"], "-o", "Fo", "a.obj"),
+            (["cl", "-Foa.obj"], "-o", "Fo", "a.obj"),
+            (["g++", "-c", "a.cpp"], "-c", "Tp", "a.cpp"),
+            (["link", "/out:a.exe"], "-o", "out:", "a.exe"),
+            (["g++", "a.o"], "-o", "out:", None),
+        ]
+        for command, gnu, msvc, value in cases:
+            with self.subTest(command=command):
+                self.assertEqual(record.option_value(command, gnu, msvc), value)
+
+    def test_records_a_failed_compile_and_builds_on(self):
+        with tempfile.TemporaryDirectory() as directory:
+            source = os.path.join(directory, "copy.cpp")
+            obj = os.path.join(directory, "copy.o")
+            with open(source, "w") as f:
+                f.write("int main() { return x; }\n")
+            tool = os.path.join(directory, "tool.py")
+            with open(tool, "w") as f:
+                f.write("import sys\nprint('copy.cpp:1:21: error: no x')\nsys.exit(int(sys.argv[1]))\n")
+            fails = [sys.executable, tool, "1"]
+            status = subprocess.run([sys.executable, record.__file__, "compile"] + fails + ["-c", source, "-o", obj])
+            self.assertEqual(status.returncode, 0)
+            with open(obj + ".claims.json") as f:
+                made = json.load(f)
+            self.assertEqual(made["status"], 1)
+            self.assertIn("error: no x", made["output"])
+            self.assertEqual(os.path.getsize(obj), 0)
+            program = os.path.join(directory, "copy")
+            links = [sys.executable, tool, "9"]
+            status = subprocess.run([sys.executable, record.__file__, "link"] + links + [obj, "-o", program])
+            self.assertEqual(status.returncode, 0)
+            with open(program + ".claims.json") as f:
+                made = json.load(f)
+            self.assertIsNone(made["link"])
+            self.assertEqual(made["compile"]["status"], 1)
+            self.assertEqual(os.path.getsize(program), 0)
+
+    def test_fails_the_build_where_it_cannot_tell_what_a_step_makes(self):
+        status = subprocess.run([sys.executable, record.__file__, "compile", "true"], stderr=subprocess.PIPE)
+        self.assertEqual(status.returncode, 2)
+        self.assertIn(b"no object", status.stderr)
+        status = subprocess.run([sys.executable, record.__file__, "link", "true", "-o", "x"], stderr=subprocess.PIPE)
+        self.assertEqual(status.returncode, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
