@@ -14,17 +14,25 @@ export CTEST_PARALLEL_LEVEL
 # No program that a step starts writes a core file, whatever the caller's limit.
 ulimit -c 0
 
+# The C locale, as the documents' blocks run in (docs-test): compilers then
+# say the same in every step, and ccache, which hashes the locale, finds in
+# each what another compiled.
+export LC_ALL=C
+unset LANG LANGUAGE LC_CTYPE LC_MESSAGES
+
 # Every CMake build of the run compiles through one ccache, where the
 # machine has it (the ci group of .ci/packages.txt): a build in another
 # directory, or in a clone of the documents' check, hits it too, as no path
-# of the checkout is hashed (base_dir, hash_dir). The documents' blocks run
-# as another user, so its entries are for all to write (umask). CMake reads
-# the launcher when a build is first configured.
+# of the checkout is hashed (base_dir, hash_dir). It reads what a compile
+# includes from the compiler's own dependency file (depend), rather than run
+# the preprocessor a second time. The documents' blocks run as another
+# user, so its entries are for all to write (umask). CMake reads the
+# launcher when a build is first configured.
 use_ccache() {
     command -v ccache >/dev/null || return 0
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
     export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
-    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_UMASK=000
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_UMASK=000
 }
 
 # say <text>: a heading inside a step.

@@ -2,7 +2,8 @@
 # LAUNCHER (the target's emulator, or nothing): shows its name, then its
 # standard output and its standard error byte for byte, each under a label of
 # its own, and any non-zero exit status; fails unless every program ends with
-# its status in STATUSES.
+# its status in STATUSES. START and END, where the toolchain gives them, run
+# before the first program and after the last (wine's server, held up).
 set(unexpected "")
 set(out_file "${CMAKE_CURRENT_BINARY_DIR}/run_programs.out")
 set(err_file "${CMAKE_CURRENT_BINARY_DIR}/run_programs.err")
@@ -27,6 +28,12 @@ function(show label file)
   endif()
 endfunction()
 
+if(START)
+  execute_process(COMMAND ${START} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${START}: ${result}")
+  endif()
+endif()
 foreach(name file status IN ZIP_LISTS PROGRAMS FILES STATUSES)
   say("== ${name}")
   execute_process(COMMAND ${LAUNCHER} "${file}" OUTPUT_FILE "${out_file}" ERROR_FILE "${err_file}"
@@ -41,6 +48,12 @@ foreach(name file status IN ZIP_LISTS PROGRAMS FILES STATUSES)
   endif()
 endforeach()
 
+if(END)
+  execute_process(COMMAND ${END} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    list(APPEND unexpected "${END}: ${result}")
+  endif()
+endif()
 file(REMOVE "${out_file}" "${err_file}")
 if(unexpected)
   list(JOIN unexpected ", " unexpected)

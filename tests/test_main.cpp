@@ -1,14 +1,11 @@
 // The main of every test binary.
 #include <gtest/gtest.h>
 
+#include "test_process.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -20,6 +17,9 @@ struct AllowedSkip {
     bool here;
     const char *why;
 };
+
+// What the process ends with where every test that ran skipped as allowed.
+const int allowedSkipStatus = ALLOWED_SKIP_STATUS;
 
 // Whether the system has a /dev/full: tests/CMakeLists.txt says, by platform.
 const bool noDevFull = HAVE_DEV_FULL == 0;
@@ -64,19 +64,23 @@ class SkipGuard : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char **argv) {
-#ifdef _WIN32
-    // GoogleTest's own report with bare newlines: CMake reads the list of
-    // tests line by line and would keep a carriage return on each name.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
+    prepareTestProcess();
     testing::InitGoogleTest(&argc, argv);
     // Added last, it sees each test's end first.
     testing::UnitTest::GetInstance()->listeners().Append(new SkipGuard);
     const int failed = RUN_ALL_TESTS();
+    const testing::UnitTest &tests = *testing::UnitTest::GetInstance();
     // A filter that selects no test would otherwise pass, having run nothing.
-    if (!GTEST_FLAG_GET(list_tests) && testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+    if (!GTEST_FLAG_GET(list_tests) && tests.test_to_run_count() == 0) {
         std::fprintf(stderr, "no test was selected to run\n");
         return 1;
+    }
+    // Where every test that ran skipped as the list allows, the process says
+    // so by its status alone (CTest's SKIP_RETURN_CODE): no text that a test
+    // prints can make a result a skip.
+    if (failed == 0 && tests.test_to_run_count() > 0 &&
+        tests.skipped_test_count() == tests.test_to_run_count()) {
+        return allowedSkipStatus;
     }
     return failed;
 }

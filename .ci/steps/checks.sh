@@ -12,20 +12,38 @@ step_asan() {
 }
 
 # standards <name> <configure preset> <standard>...: the output test against
-# the programs built as each standard. It builds what it runs itself, so
-# what would build every unit test too is left out: the build fixture, and
-# the build that ctest makes first (CTestCustom.cmake). The harness's own
-# runs of the probe (RunProgram) do not depend on the programs' standard,
-# and the test step runs them.
+# the programs built as each standard, in one build directory, configured
+# again for each. It builds what it runs itself, so what would build every
+# unit test too is left out: the build fixture, and the build that ctest
+# makes first (CTestCustom.cmake). The harness's own runs of the probe
+# (RunProgram) do not depend on the programs' standard, and the test step
+# runs them.
 standards() {
-    local name=$1 preset=$2 standard dir
+    local name=$1 preset=$2 standard spelt
+    local dir=build/standards-$name
     shift 2
+    cmake --preset "$preset" -B "$dir" -DPROGRAM_CXX_STANDARD="$1" --fresh >/dev/null
     for standard in "$@"; do
-        dir=build/standard-$name-$standard
+        # Each program is built as this standard: by the spelling given after
+        # a colon, else by its name or its draft's.
+        case $standard in
+        *:*) spelt="-std=${standard#*:}" standard=${standard%%:*} ;;
+        23) spelt='-std=c++(23|2b)' ;;
+        26) spelt='-std=c++(26|2c)' ;;
+        *) spelt="-std=c++$standard" ;;
+        esac
         say "programs as C++$standard with $name: the output test"
-        cmake --preset "$preset" -B "$dir" -DPROGRAM_CXX_STANDARD="$standard" --fresh >/dev/null
+        cmake -S . -B "$dir" -DPROGRAM_CXX_STANDARD="$standard" >/dev/null
         rm "$dir/CTestCustom.cmake"
         cmake --build "$dir" --target program_output_test
+        for program in "${programs[@]}"; do
+            python3 -c 'import json, re, sys
+entries = [e for e in json.load(open(sys.argv[1])) if e["file"].endswith(sys.argv[2])]
+spelt = sys.argv[3].replace("+", "[+]")
+sys.exit(0 if len(entries) == 1 and re.search("(^| )" + spelt + "( |$)", entries[0]["command"]) else 1)' \
+                "$dir/compile_commands.json" "/$program/$program.cpp" "$spelt" ||
+                { echo "$program is not built with $spelt in $dir"; exit 1; }
+        done
         ctest --test-dir "$dir" --output-on-failure --no-tests=error -FS built \
             -R '\.output(\.dev_full)?$|^program_output\.' -E '^program_output\.RunProgram\.'
     done
@@ -33,12 +51,11 @@ standards() {
 
 ci_step standards "base clang clang19" "the output test against the programs built as C++11 to C++23 (and 26) with each compiler"
 step_standards() {
+    read_programs
     CXX=g++ standards g++ test 11 14 17 20 23
     CXX=clang++ standards clang++ test 11 14 17 20 23
-    standards clang-19 clang19 11 14 17 20 23 26
     # CMake 3.25 would give clang 19 only the draft name -std=c++2b.
-    grep -q -- '-std=c++23' build/standard-clang-19-23/compile_commands.json ||
-        { echo "clang 19 did not build C++23 with -std=c++23"; exit 1; }
+    standards clang-19 clang19 11 14 17 20 23:c++23 26
 }
 
 ci_step valgrind "base valgrind" "valgrind memcheck on each program (dynamically linked debug build)"

@@ -341,7 +341,7 @@ docs_run() {
     [ -z "$user" ] || as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     local -a cache=()
     [ -z "$docs_ccache" ] || cache=(CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-        CCACHE_DIR="$docs_ccache" CCACHE_BASEDIR="$clone" CCACHE_NOHASHDIR=1 CCACHE_UMASK=000)
+        CCACHE_DIR="$docs_ccache" CCACHE_BASEDIR="$clone" CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_UMASK=000)
     "${as[@]}" env -i HOME="$tmp/home" PATH="$tmp/bin:/usr/local/bin:/usr/bin:/bin" LC_ALL=C \
         WARNINGS_AS_ERRORS=ON CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" "${cache[@]}" bash "$tmp/block.sh"
 }

@@ -47,6 +47,24 @@ spelling() {
     done
 }
 
+# by_hand <compiler> <-std= value> <log>: each program built and run by hand,
+# as the README builds it, in a directory of its own; the log says how each did.
+by_hand() {
+    local cxx=$1 flag=$2 log=$3 dir name status
+    dir=$(mktemp -d)
+    for name in "${programs[@]}"; do
+        (cd "$dir" && timeout 300 "$cxx" "-std=$flag" -Wall -Wextra -Wpedantic -Werror "$OLDPWD/$name/$name.cpp") ||
+            { echo "$name does not build by hand with $cxx -std=$flag"; return 1; }
+        status=0
+        (cd "$dir" && timeout 60 ./a.out >by-hand.out 2>by-hand.err) || status=$?
+        ends_as "$name built by hand with $cxx -std=$flag" "$status" "$dir/by-hand.out" "$dir/by-hand.err" \
+            "${status_of[$name]}" "build/built/$name.out" "build/built/$name.err"
+        rm "$dir/a.out"
+    done
+    rm -rf "$dir"
+    echo "all ${#programs[@]}: the same output and exit status as the tested build"
+} >"$3" 2>&1
+
 ci_step hand "base clang clang19" "each program built by hand with g++, clang++ and clang++-19 and every standard, as the tested build"
 step_hand() {
     # The README's by-hand build, "c++ -std=c++17 <program>/<program>.cpp && ./a.out",
@@ -55,13 +73,15 @@ step_hand() {
     # the output test has checked against its table.
     need_build test
     read_programs
-    local name status cxx standard flag
-    mkdir -p build/built
+    local name status cxx standard flag n=0 failed=0
+    local -a builds=() pids=()
+    mkdir -p build/built build/hand
     for name in "${programs[@]}"; do
         status=0
         "build/test/bin/$name" >"build/built/$name.out" 2>"build/built/$name.err" || status=$?
         [ "$status" = "${status_of[$name]}" ] || { echo "build/test/bin/$name: exit status $status"; exit 1; }
     done
+    # Each compiler and standard at once, as many as the machine has cores.
     for cxx in g++ clang++ clang++-19; do
         for standard in 11 14 17 20 23 26; do
             flag=$(spelling "$cxx" "$standard")
@@ -70,19 +90,23 @@ step_hand() {
                 echo "$cxx has no C++26: not built with it"
                 continue
             fi
-            say "$cxx -std=$flag -Wall -Wextra -Wpedantic -Werror"
-            for name in "${programs[@]}"; do
-                rm -f a.out
-                "$cxx" "-std=$flag" -Wall -Wextra -Wpedantic -Werror "$name/$name.cpp"
-                status=0
-                ./a.out >build/by-hand.out 2>build/by-hand.err || status=$?
-                ends_as "$name built by hand with $cxx -std=$flag" "$status" build/by-hand.out build/by-hand.err \
-                    "${status_of[$name]}" "build/built/$name.out" "build/built/$name.err"
+            while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+                wait -n || true
             done
-            echo "all ${#programs[@]}: the same output and exit status as the tested build"
+            builds[n]="$cxx -std=$flag -Wall -Wextra -Wpedantic -Werror"
+            by_hand "$cxx" "$flag" "build/hand/$n.log" &
+            pids[n]=$!
+            n=$((n + 1))
         done
     done
-    rm -f a.out
+    for n in "${!builds[@]}"; do
+        status=0
+        wait "${pids[n]}" || status=$?
+        say "${builds[n]}"
+        cat "build/hand/$n.log"
+        [ "$status" = 0 ] || failed=1
+    done
+    [ "$failed" = 0 ] || { echo "a program did not build or run by hand as the tested build"; exit 1; }
 }
 
 ci_step multi "base" "Ninja Multi-Config, laid out as Visual Studio and Xcode builds are: every test, and run"

@@ -23,7 +23,11 @@ case ${1-} in
     timeout 60 "$wineserver" -k </dev/null >/dev/null 2>&1
     mkdir -p "$WINEPREFIX" || exit 1
     timeout 60 "$wineserver" -p </dev/null >/dev/null 2>&1 || { echo "wine-run.sh: wineserver -p failed" >&2; exit 1; }
-    timeout 300 "$wine" wineboot </dev/null >/dev/null 2>&1 || { echo "wine-run.sh: wineboot failed" >&2; exit 1; }
+    if ! timeout 300 "$wine" wineboot </dev/null >/dev/null 2>&1; then
+        timeout 60 "$wineserver" -k </dev/null >/dev/null 2>&1
+        echo "wine-run.sh: wineboot failed" >&2
+        exit 1
+    fi
     exit 0
     ;;
 --release)

@@ -20,6 +20,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
     env -u WINEPATH WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${CMAKE_BINARY_DIR}/wine
     XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/wine-runtime
     sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${wineserver} ${wine})
-# What ctest runs before and after all its tests.
-set(TEST_RUN_START ${CMAKE_CROSSCOMPILING_EMULATOR} --hold)
-set(TEST_RUN_END ${CMAKE_CROSSCOMPILING_EMULATOR} --release)
+# What runs before and after a batch of runs: all of ctest's tests, or the
+# run target's programs.
+set(PROGRAM_RUNS_START ${CMAKE_CROSSCOMPILING_EMULATOR} --hold)
+set(PROGRAM_RUNS_END ${CMAKE_CROSSCOMPILING_EMULATOR} --release)

@@ -69,18 +69,21 @@ def program_names(root=ROOT):
 
 class Copy:
     """A program's code, made into a file of its own and built with a
-    standard ("" for the programs' own), with warnings as errors or not, and
-    with the C++ library's checks of its preconditions or not."""
+    standard ("" for the programs' own), with warnings as errors or not, with
+    the C++ library's checks of its preconditions or not, and, where it is
+    every form together (whole), with every warning that the lesson's own
+    build leaves out."""
 
-    def __init__(self, text, standard, errors, checks, program):
+    def __init__(self, text, standard, errors, checks, program, whole=False):
         self.text = text
         self.standard = standard
         self.errors = errors
         self.checks = checks
         self.program = program
+        self.whole = whole
 
     def key(self):
-        return (self.text, self.standard, self.errors, self.checks)
+        return (self.text, self.standard, self.errors, self.checks, self.whole)
 
 
 class Texts:
@@ -128,15 +131,15 @@ class Texts:
                 found[f"with_{number}"] = (Copy(p.restore(code), "17", False, True, p.name), code, 0)
         elif kind == "forms":
             head, body = self.split_combined()
-            found["copy"] = (Copy(head + body, "17", True, True, p.name), body, self.body_offset())
+            found["copy"] = (Copy(head + body, "17", True, True, p.name, True), body, self.body_offset())
             oldest = self.oldest()
             if oldest is not None:
-                found["oldest"] = (Copy(head + body, oldest, True, True, p.name), body, self.body_offset())
+                found["oldest"] = (Copy(head + body, oldest, True, True, p.name, True), body, self.body_offset())
             for e in p.experiments:
                 if reader.count(body, e.find) != 1:
                     continue
                 code = body.replace(e.find, e.put)
-                found[f"experiment_{e.number}"] = (Copy(head + code, "17", False, True, p.name), code,
+                found[f"experiment_{e.number}"] = (Copy(head + code, "17", False, True, p.name, True), code,
                                                    self.body_offset())
         elif kind == "comment":
             pass
@@ -295,7 +298,7 @@ def configure(options):
         path = os.path.join(out, "copies", target, copy.program + ".cpp")
         write_if_changed(path, copy.text)
         targets[target] = {"file": path, "standard": copy.standard, "errors": copy.errors, "checks": copy.checks,
-                           "sha256": sha256(copy.text)}
+                           "whole": copy.whole, "sha256": sha256(copy.text)}
         return target
 
     def add_tests(program, source, source_name, selected, prefix, extra):
@@ -358,8 +361,8 @@ def configure(options):
         json.dump({"build": build, "copies": targets, "tests": tests}, f, indent=1, sort_keys=True)
     lines = [f"claims_program({t} {cmake_string(s)})\n" for t, s in programs_made]
     for target, copy in sorted(targets.items()):
-        lines.append(f"claims_copy({target} {cmake_string(copy['file'])} \"{copy['standard']}\" "
-                     f"{'ON' if copy['errors'] else 'OFF'} {'ON' if copy['checks'] else 'OFF'})\n")
+        flags = " ".join("ON" if copy[flag] else "OFF" for flag in ("errors", "checks", "whole"))
+        lines.append(f"claims_copy({target} {cmake_string(copy['file'])} \"{copy['standard']}\" {flags})\n")
     for name, settings in tests.items():
         claim = settings.get("claim", settings)
         needs = sorted(set(claim.get("builds", {}).values()) | ({claim["exe"]} if claim.get("exe") else set()))

@@ -74,6 +74,60 @@ class Faults(unittest.TestCase):
                     claims.check_kind(name)
 
 
+class Configure(unittest.TestCase):
+    def configure(self, msvc):
+        """The copies that each test of two fixtures is built from, for a
+        compiler with MSVC's options or not: {test: {role: standard}}."""
+        with tempfile.TemporaryDirectory() as directory:
+            source = os.path.join(directory, "source")
+            for name in ("a_misspelt_form", "a_need_not_said", "a_form_that_needs_more_than_it_says"):
+                os.makedirs(os.path.join(source, name))
+                with open(os.path.join(claims.FAULTS_DIR, name + ".cpp")) as f, \
+                        open(os.path.join(source, name, name + ".cpp"), "w") as copy:
+                    copy.write(f.read())
+            binary = os.path.join(directory, "binary")
+            os.makedirs(binary)
+            arguments = ["configure", "--source-dir", source, "--binary-dir", binary, "--build-dir", directory,
+                         "--compiler", "msvc" if msvc else "gnu", "--msvc", "ON" if msvc else "OFF",
+                         "--runtime", "msvc", "--launch", "native", "--library-checks=", "--asan", "OFF",
+                         "--windows", "OFF", "--recorded", "ON", "--programs", "a_misspelt_form",
+                         "a_need_not_said", "a_form_that_needs_more_than_it_says"]
+            with open(os.devnull, "w") as quiet:
+                stdout = sys.stdout
+                sys.stdout = quiet
+                try:
+                    self.assertEqual(claims.main(arguments), 0)
+                finally:
+                    sys.stdout = stdout
+            with open(os.path.join(binary, "tests.json")) as f:
+                made = json.load(f)
+        standards = {}
+        for name, test in made["tests"].items():
+            claim = test.get("claim", test)
+            standards[name] = {role: made["copies"][target]["standard"] for role, target in claim["builds"].items()} \
+                if "builds" in claim else {}
+        return standards
+
+    def test_chooses_the_standards_by_the_compiler_s_options(self):
+        gnu = self.configure(msvc=False)
+        self.assertEqual(gnu["a_misspelt_form.instead.1"], {"copy": "17", "copy_11": "11"})
+        self.assertEqual(gnu["a_misspelt_form.instead.all"]["oldest"], "11")
+        self.assertEqual(gnu["a_need_not_said.instead.1"], {"copy": "17", "copy_11": "11"})
+        self.assertEqual(gnu["a_form_that_needs_more_than_it_says.instead.1"],
+                         {"copy": "17", "copy_11": "11", "copy_14": "14"})
+        self.assertEqual(gnu["a_form_that_needs_more_than_it_says.instead.all"]["oldest"], "14")
+        # cl and clang-cl take no C++11: nothing is built as C++11 for them.
+        msvc = self.configure(msvc=True)
+        self.assertEqual(msvc["a_misspelt_form.instead.1"], {"copy": "17"})
+        self.assertNotIn("oldest", msvc["a_misspelt_form.instead.all"])
+        self.assertEqual(msvc["a_form_that_needs_more_than_it_says.instead.1"], {"copy": "17", "copy_14": "14"})
+        self.assertEqual(msvc["a_form_that_needs_more_than_it_says.instead.all"]["oldest"], "14")
+        self.assertTrue(all("11" not in roles.values() for roles in msvc.values()))
+        # A fault that needs C++11 is shown where the compiler has it, and only there.
+        self.assertEqual(gnu["claims.fault.a_need_not_said"], {"copy": "17", "copy_11": "11"})
+        self.assertNotIn("claims.fault.a_need_not_said", msvc)
+
+
 class Record(unittest.TestCase):
     def test_finds_what_a_command_makes_and_reads(self):
         cases = [

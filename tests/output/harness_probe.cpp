@@ -3,8 +3,9 @@
 // Given no arguments, or any that do not start with --do, it reports what it
 // was given, so that the test can prove each condition it sets up. The report
 // goes to standard error, the one stream that every case gives a pipe: each
-// argument, then what reading standard input gave, what writing to standard
-// output gave, and which descriptors above 2 are open.
+// argument, then whether standard input is open with nothing to read, or what
+// reading it gave, what writing to standard output gave, and which
+// descriptors above 2 are open.
 //
 // Given --do, it carries out the steps that follow, in order, so that the test
 // can prove that the harness reports each way a run can go:
@@ -14,6 +15,7 @@
 //   close out|err         close the stream, and go on
 //   sleep MS              wait MS milliseconds
 //   hang                  wait without end
+//   read                  read standard input to its end
 //   grandchild MS         start a copy of itself that holds the streams,
 //                         waits MS milliseconds and ends; and go on
 //   die ABRT|SEGV|KILL    end by that signal, or as an abort does on Windows
@@ -29,31 +31,46 @@
 #include <thread>
 
 #ifdef _WIN32
+#include "dialogs.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-// What each system does its own way: raw writes, with no newline made into
-// anything else, closing a stream, and a grandchild. A write to a pipe is
-// whole or fails, as nothing interrupts it.
+// What each system does its own way: what the process sets up first, raw
+// writes, with no newline made into anything else, closing a stream, and a
+// grandchild. A write to a pipe is whole or fails, as nothing interrupts it.
 #ifdef _WIN32
+void prepareProcess() { turnOffDialogs(); }
+
 void rawStreams() {
     (void)_setmode(1, _O_BINARY);
     (void)_setmode(2, _O_BINARY);
 }
 
+// Through the system's handles, not the C runtime's descriptors: the runtime
+// takes a write to a descriptor it has closed for a caller's error, and calls
+// its handler for invalid parameters, where a write to a closed handle fails.
+DWORD handleOf(int fd) { return fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE; }
+
 bool writeSome(int fd, const char *bytes, std::size_t size) {
-    return _write(fd, bytes, static_cast<unsigned>(size)) == static_cast<int>(size);
+    DWORD written = 0;
+    return WriteFile(GetStdHandle(handleOf(fd)), bytes, static_cast<DWORD>(size), &written, nullptr) &&
+           written == size;
 }
 
-void closeStream(int fd) { (void)_close(fd); }
+void closeStream(int fd) {
+    (void)CloseHandle(GetStdHandle(handleOf(fd)));
+    (void)SetStdHandle(handleOf(fd), nullptr);
+}
 
 // The copy inherits every handle that the probe inherited, its pipes among them.
 bool startGrandchild(unsigned long ms) {
@@ -85,7 +102,17 @@ void prepareToDie(int) {}
 
 // A Windows program is passed no descriptors beyond its three streams.
 std::string openAbove2() { return " not looked at"; }
+
+// A pipe with nothing in it, whose writer has not closed it.
+bool inputWaits() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD available = 0;
+    return input != nullptr && input != INVALID_HANDLE_VALUE && GetFileType(input) == FILE_TYPE_PIPE &&
+           PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) && available == 0;
+}
 #else
+void prepareProcess() {}
+
 void rawStreams() {}
 
 bool writeSome(int fd, const char *bytes, std::size_t size) {
@@ -113,6 +140,13 @@ std::string openAbove2() {
         }
     }
     return list.empty() ? " none" : list;
+}
+
+// Open, with nothing to read yet and no end: the null device and a closed
+// descriptor are ready at once.
+bool inputWaits() {
+    pollfd input = {0, POLLIN, 0};
+    return poll(&input, 1, 0) == 0;
 }
 
 // No core file, natively or from qemu, and the signal neither blocked nor
@@ -228,6 +262,9 @@ int act(char **argv, int first, int argc) {
             closeStream(streamOf(word()));
         } else if (step == "sleep") {
             waitFor(numberOf(word()));
+        } else if (step == "read") {
+            while (std::getchar() != EOF) {
+            }
         } else if (step == "hang") {
             for (;;) {
                 waitFor(1000);
@@ -252,7 +289,11 @@ int report(int argc, char **argv) {
         std::fprintf(stderr, "argument [%s]\n", argv[i]);
     }
 
-    if (std::getchar() != EOF) {
+    // Read only where reading would not wait: an open pipe that nothing is
+    // written to would hold the probe until its deadline.
+    if (inputWaits()) {
+        std::fprintf(stderr, "input: open, and nothing to read\n");
+    } else if (std::getchar() != EOF) {
         std::fprintf(stderr, "input: data\n");
     } else if (!std::ferror(stdin)) {
         std::fprintf(stderr, "input: end of file\n");
@@ -279,6 +320,7 @@ int report(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    prepareProcess();
     if (argc > 1 && std::strcmp(argv[1], "--do") == 0) {
         return act(argv, 2, argc);
     }

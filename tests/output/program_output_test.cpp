@@ -68,6 +68,7 @@ const std::vector<std::string> someArguments = {
 
 const RunCase noArguments = {"no arguments", {}, Input::Empty, Output::Pipe};
 const RunCase argumentsGiven = {"arguments given", someArguments, Input::Empty, Output::Pipe};
+const RunCase inputOpen = {"standard input open", {}, Input::Open, Output::Pipe};
 const RunCase inputClosed = {"standard input closed", {}, Input::Closed, Output::Pipe};
 const RunCase outputClosed = {"standard output closed", {}, Input::Empty, Output::Closed};
 const RunCase outputFull = {"standard output full", {}, Input::Empty, Output::Full};
@@ -99,7 +100,7 @@ class ProgramOutput : public ::testing::TestWithParam<Expected> {};
 
 TEST_P(ProgramOutput, WritesExactlyItsTextWhateverItIsGiven) {
     const Expected &expected = GetParam();
-    for (const RunCase *c : {&noArguments, &argumentsGiven, &inputClosed}) {
+    for (const RunCase *c : {&noArguments, &argumentsGiven, &inputOpen, &inputClosed}) {
         SCOPED_TRACE(c->what);
         const Outcome result = run(expected, *c);
         EXPECT_EQ(result.out, asWritten(expected.out));
@@ -160,13 +161,18 @@ TEST_P(RunCondition, IsWhatTheProbeGets) {
     for (const std::string &arg : c.args) {
         report += "argument [" + arg + "]\n";
     }
-    report += c.input == Input::Closed ? "input: closed\n" : "input: end of file\n";
+    report += c.input == Input::Closed ? "input: closed\n"
+              : c.input == Input::Open ? "input: open, and nothing to read\n"
+                                       : "input: end of file\n";
     const char *written = c.output == Output::Pipe     ? "output: written\n"
                           : c.output == Output::Closed ? "output: closed\n"
                                                        : "output: full\n";
     report += written;
     // The program gets the three streams, and nothing of the harness's own:
     // only what this process passes on, a witness's write end among them.
+    // This process's own standard input is open and silent, so that only the
+    // harness can give the probe what its case names.
+    const SilentInput silent;
     const Witness witness;
     report += "descriptors above 2:" + inheritedDescriptors() + "\n";
     const Outcome result = run(PROBE_FILE, c);
@@ -177,7 +183,7 @@ TEST_P(RunCondition, IsWhatTheProbeGets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Probe, RunCondition,
-                         ::testing::Values(noArguments, argumentsGiven, inputClosed, outputClosed,
+                         ::testing::Values(noArguments, argumentsGiven, inputOpen, inputClosed, outputClosed,
                                            outputFull),
                          [](const ::testing::TestParamInfo<RunCase> &row) {
                              std::string name = row.param.what;
@@ -302,9 +308,8 @@ const Ending endings[] = {
     refuses("refuses a half byte", {"out", "616"}, "'616' is not hex"),
     refuses("refuses a number in another base", {"exit", "0x3"}, "'0x3' is not a number"),
     refuses("fails to write to a stream it closed", {"close", "out", "out", "6869"}, "a write failed"),
-    // Its grandchild holds no pipe and soon ends: the run ends with the probe.
-    exits("starts a grandchild that holds no pipe", closeBoth + Steps{"grandchild", "100", "exit", "3"}, "",
-          "", 3),
+    // What it reads is at its end at once.
+    exits("reads standard input to its end", Steps{"read", "exit", "3"}, "", "", 3),
 };
 
 // What the launcher adds to a run that a signal ends. qemu reports a signal
@@ -436,24 +441,65 @@ TEST(RunProgram, FailsAndKillsAProgramThatClosedItsPipesAndOutlivesItsDeadline) 
     expectStoppedLate(request);
 }
 
-// The probe ends at once, and leaves a grandchild that holds its pipes open:
+// Whether a run left a child behind; if so, waits for it to be reaped (by
+// anyChildLeft() itself, where a zombie is left) or to end by itself.
+bool leftAChild() {
+    if (!anyChildLeft()) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (anyChildLeft() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(anyChildLeft()) << "a child left behind did not end";
+    return true;
+}
+
 // the run can end only at its deadline, and only when all that the probe
 // started is killed with it does nothing of the run outlive it.
 TEST(RunProgram, FailsAndKillsAllThatAProgramStarted) {
     {
-        // The witness sees a grandchild that outlives a run that ended: it
-        // holds no pipe, and ends by itself two seconds after it started.
+        // The witness sees a grandchild that outlives a run, where the
+        // harness cannot end it: it holds no pipe, and ends by itself two
+        // seconds after it started.
         Witness witness;
-        const Outcome result = runProgram(probeDoing(closeBoth + Steps{"grandchild", "2000", "exit", "0"}));
-        EXPECT_EQ(result.status, 0);
+        setFault({stopCall(), everyUse, Failure::Error});
+        const Watched watched = watch(probeDoing(closeBoth + Steps{"grandchild", "2000", "exit", "0"}));
+        setFault(Fault());
+        EXPECT_TRUE(names(watched, std::string(stopCall()) + " failed"));
+        expectNoOutcome(watched.outcome);
         EXPECT_FALSE(witness.ended(std::chrono::milliseconds(100)));
         EXPECT_TRUE(witness.ended(std::chrono::seconds(10)));
+        // Where it came to this process when the probe ended, it is reaped.
+        leftAChild();
     }
     Witness witness;
     RunRequest request = probeDoing({"grandchild", "60000", "exit", "0"});
     request.deadline = std::chrono::milliseconds(1000);
     expectStoppedLate(request);
     EXPECT_TRUE(witness.ended(std::chrono::seconds(10)));
+}
+
+// A run that ends by itself fails where it leaves anything that it started
+// running, which the harness ends: a grandchild that holds no pipe.
+TEST(RunProgram, FailsAndEndsWhatARunThatEndedLeftRunning) {
+    Witness witness;
+    const RunRequest request = probeDoing(closeBoth + Steps{"grandchild", "60000", "exit", "3"});
+    const Watched watched = watch(request);
+    ASSERT_EQ(watched.failures.size(), 1U);
+    EXPECT_EQ(watched.failures[0], leftRunning(request.command[0]));
+    expectNoOutcome(watched.outcome);
+    EXPECT_TRUE(witness.ended(std::chrono::seconds(10)));
+    EXPECT_FALSE(anyChildLeft());
+}
+
+// A program that reads its standard input, where the input is held open, as
+// a terminal's is, waits, and is stopped at its deadline.
+TEST(RunProgram, FailsAProgramThatWaitsForInput) {
+    RunRequest request = probeDoing({"read", "exit", "0"});
+    request.input = Input::Open;
+    request.deadline = std::chrono::milliseconds(500);
+    expectStoppedLate(request);
 }
 
 TEST(RunProgram, FailsAndKillsAProgramThatFloodsItsOutput) {
@@ -478,20 +524,6 @@ TEST(RunProgram, FailsAProgramThatWritesOneByteBeyondTheBound) {
     expectNoOutcome(watched.outcome);
 }
 
-// Whether a run left a child behind; if so, waits for it to be reaped (by
-// anyChildLeft() itself, where a zombie is left) or to end by itself.
-bool leftAChild() {
-    if (!anyChildLeft()) {
-        return false;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (anyChildLeft() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_FALSE(anyChildLeft()) << "a child left behind did not end";
-    return true;
-}
-
 void expectSameOutcome(const Outcome &result, const Outcome &expected) {
     EXPECT_EQ(result.out, expected.out);
     EXPECT_EQ(result.err, expected.err);
@@ -504,7 +536,8 @@ void expectSameOutcome(const Outcome &result, const Outcome &expected) {
 // after its pipes have, so that the harness waits for the process alone; and
 // one that is stopped at its deadline.
 std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
-    const RunRequest piped = probeDoing(write("out", "o") + write("err", "e") + Steps{"exit", "3"});
+    RunRequest piped = probeDoing(write("out", "o") + write("err", "e") + Steps{"exit", "3"});
+    piped.input = Input::Open;
     RunRequest unwritable = piped;
     unwritable.input = Input::Closed;
     unwritable.output = haveDevFull() ? Output::Full : Output::Closed;

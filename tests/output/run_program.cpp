@@ -12,6 +12,10 @@ std::string stoppedFlooding(const std::string &program, const char *stream) {
            ", and was killed";
 }
 
+std::string leftRunning(const std::string &program) {
+    return program + " ended, and left processes that it started running: they were ended";
+}
+
 std::string asWritten(const char *text) {
     std::string written;
     for (const char *c = text; *c != '\0'; ++c) {

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-// Standard input is empty (the null device) or closed.
-enum class Input { Empty, Closed };
+// Standard input is empty (the null device), open (a pipe that the harness
+// holds and never writes to, as a terminal that nobody types at: a program
+// that reads it waits, and is stopped at the deadline), or closed.
+enum class Input { Empty, Open, Closed };
 // Standard output is a pipe that the test reads, a full device, or closed.
 // Standard error is always a pipe that the test reads.
 enum class Output { Pipe, Full, Closed };
@@ -47,9 +49,11 @@ struct Outcome {
 // Outcome with nothing filled in.
 Outcome runProgram(const RunRequest &request);
 
-// The messages of those two failures.
+// The messages of those failures, and of a run that ended with processes of
+// its own still running, which are ended with it.
 std::string stoppedLate(const std::string &program, std::chrono::milliseconds deadline);
 std::string stoppedFlooding(const std::string &program, const char *stream);
+std::string leftRunning(const std::string &program);
 
 // Text as a program hands it to a text-mode stream, as it reaches the pipe:
 // on Windows each newline becomes CR LF.
@@ -63,10 +67,26 @@ const char *missingProgram();  // a path where no program is
 bool signalsEnd();             // whether a signal can end a process (on Windows none does)
 bool anyChildLeft();           // whether a child of this process is still running or unreaped
 const char *reapCall();        // the call that, failing, leaves a stopped child behind
+const char *stopCall();        // the call that, failing, leaves what a run started running
 std::vector<std::uintptr_t> openDescriptors();  // those (on Windows, handles) this process has open, in order
 // The descriptors above 2 that this process passes on to whatever it starts,
 // a space before each, in the words of the probe's report.
 std::string inheritedDescriptors();
+
+// While one stands, this process's own standard input is an open pipe that
+// nothing writes to: a program that the harness started with this one's
+// standard input, and not the one its case names, would find it open.
+class SilentInput {
+public:
+    SilentInput();
+    SilentInput(const SilentInput &) = delete;
+    SilentInput &operator=(const SilentInput &) = delete;
+    ~SilentInput();
+
+private:
+    struct Ends;
+    std::unique_ptr<Ends> ends_;
+};
 
 // While one stands, every process started holds a copy of its end, and passes
 // it on to any it starts: ended() tells whether every one has ended since,

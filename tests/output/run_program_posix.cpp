@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ const char *missingProgram() { return "/nonexistent/program"; }
 bool signalsEnd() { return true; }
 
 const char *reapCall() { return "waitpid"; }
+
+const char *stopCall() { return "kill"; }
 
 // Reaps a zombie, where it finds one.
 bool anyChildLeft() { return waitpid(-1, nullptr, WNOHANG) != -1; }
@@ -60,7 +63,21 @@ std::string inheritedDescriptors() {
 
 namespace {
 
-enum Index { Sigaction, MakePipe, Fcntl, Fork, Setpgid, Open, Dup2, Execv, Poll, Read, Waitpid, Kill };
+enum Index {
+    Sigaction,
+    MakePipe,
+    Fcntl,
+    Fork,
+    Setpgid,
+    Setrlimit,
+    Open,
+    Dup2,
+    Execv,
+    Poll,
+    Read,
+    Waitpid,
+    Kill
+};
 
 // Makes the call, unless a test has this use fail: then it fails as the call
 // itself does, with -1 and errno.
@@ -84,6 +101,7 @@ Call systemCalls[] = {
     {"fcntl", false, {}},
     {"fork", false, {}},
     {"setpgid", false, {}},
+    {"setrlimit", false, {}},
     {"open", false, {}},
     {"dup2", false, {}},
     {"execv", false, {}},
@@ -183,13 +201,20 @@ void pointAt(int fd, const char *path, int flags, int report) {
 }
 
 // In the child: makes a process group of its own, so that whatever the
-// program starts is killed with it; sets up the standard streams; and starts
-// the program. It allocates nothing: argv is made before the fork. Pipe ends
-// are 3 or above, so no step here overwrites one that a later step needs.
-[[noreturn]] void startChild(char *const argv[], Input input, Output output, int outPipe, int errPipe,
-                             int report) {
+// program starts is killed with it; lets it write no core file, whatever
+// the test process's limit, so that no run's end depends on that (qemu 7.2
+// with a limit writes one, and says nothing of the signal); sets up the
+// standard streams; and starts the program. It allocates nothing: argv is
+// made before the fork. Pipe ends are 3 or above, so no step here
+// overwrites one that a later step needs.
+[[noreturn]] void startChild(char *const argv[], Input input, Output output, int inPipe, int outPipe,
+                             int errPipe, int report) {
     if (through(Setpgid, [] { return setpgid(0, 0); }) != 0) {
         childFails(report, "setpgid");
+    }
+    const rlimit noCore = {0, 0};
+    if (through(Setrlimit, [&] { return setrlimit(RLIMIT_CORE, &noCore); }) != 0) {
+        childFails(report, "setrlimit");
     }
     moveTo(errPipe, STDERR_FILENO, report);
     if (output == Output::Pipe) {
@@ -201,12 +226,16 @@ void pointAt(int fd, const char *path, int flags, int report) {
     }
     if (input == Input::Closed) {
         close(STDIN_FILENO);
+    } else if (input == Input::Open) {
+        moveTo(inPipe, STDIN_FILENO, report);
     } else {
         pointAt(STDIN_FILENO, "/dev/null", O_RDONLY, report);
     }
     through(Execv, [&] { return execv(argv[0], argv); });
     childFails(report, "execv");
 }
+
+bool reapGroup(pid_t group, int flags);
 
 // Kills and reaps the child on every path that has not seen it end, and
 // kills all that it started, so that no run leaves a process behind, running
@@ -265,10 +294,66 @@ private:
                 return;
             }
         }
+        reapGroup(pid_, 0);
     }
 
     pid_t pid_;
 };
+
+// Reaps what of the group has ended and come to this process, as a child's
+// orphans come to a subreaper (tests/test_process_linux.cpp); waiting for
+// each (flags 0), or for none (WNOHANG). Returns false where waiting fails.
+bool reapGroup(pid_t group, int flags) {
+    for (;;) {
+        const pid_t reaped = through(Waitpid, [&] { return waitpid(-group, nullptr, flags); });
+        if (reaped > 0) {
+            continue;
+        }
+        if (reaped == 0 || errno == ECHILD) {
+            return true;
+        }
+        if (errno != EINTR) {
+            ADD_FAILURE() << "waitpid failed for the group: " << std::strerror(errno);
+            return false;
+        }
+    }
+}
+
+// How long a run that ended may leave what ends with it: a sanitizer's
+// symbolizer, whose input the program's end has closed.
+const std::chrono::milliseconds leftoverGrace(500);
+
+// A run that ended by itself must leave nothing of its group running: what
+// still runs after a moment is ended and reaped, and the run fails.
+bool leavesNothing(pid_t group, const std::string &program) {
+    const Clock::time_point grace = Clock::now() + leftoverGrace;
+    for (;;) {
+        if (!reapGroup(group, WNOHANG)) {
+            return false;
+        }
+        if (through(Kill, [&] { return kill(-group, 0); }) != 0) {
+            if (errno == ESRCH) {
+                return true;
+            }
+            ADD_FAILURE() << "kill failed for the group: " << std::strerror(errno);
+            return false;
+        }
+        if (Clock::now() >= grace) {
+            break;
+        }
+        if (through(Poll, [&] { return poll(nullptr, 0, 5); }) < 0 && errno != EINTR) {
+            ADD_FAILURE() << "poll failed: " << std::strerror(errno);
+            return false;
+        }
+    }
+    if (through(Kill, [&] { return kill(-group, SIGKILL); }) != 0 && errno != ESRCH) {
+        ADD_FAILURE() << "kill failed for the group: " << std::strerror(errno);
+        return false;
+    }
+    ADD_FAILURE() << leftRunning(program);
+    reapGroup(group, 0);
+    return false;
+}
 
 // One pipe from the child, read into sink.
 struct Stream {
@@ -329,6 +414,30 @@ Drained drain(Stream (&streams)[count], Clock::time_point deadline, const char *
 
 }  // namespace
 
+struct SilentInput::Ends {
+    Pipe pipe;
+    Descriptor saved;  // this process's own standard input, where it had one
+};
+
+SilentInput::SilentInput() : ends_(new Ends) {
+    if (!makePipe(ends_->pipe)) {
+        return;
+    }
+    // Kept above 2, as a test process may have started with 0 closed.
+    ends_->saved.reset(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
+    if (dup2(ends_->pipe.read.get(), STDIN_FILENO) != STDIN_FILENO) {
+        ADD_FAILURE() << "dup2 failed for a silent standard input: " << std::strerror(errno);
+    }
+}
+
+SilentInput::~SilentInput() {
+    if (ends_->saved.get() >= 0) {
+        (void)dup2(ends_->saved.get(), STDIN_FILENO);
+    } else {
+        (void)close(STDIN_FILENO);
+    }
+}
+
 // Only the write end is inherited: it alone stays open on exec.
 struct Witness::Ends {
     Pipe pipe;
@@ -373,8 +482,11 @@ Outcome runProgram(const RunRequest &request) {
         argv.push_back(const_cast<char *>(word.c_str()));
     }
     argv.push_back(nullptr);
-    Pipe out, err, report;
-    if (!makePipe(out) || !makePipe(err) || !makePipe(report)) {
+    // The write end of standard input's pipe, where it has one, is held, and
+    // written to never, until the run has ended.
+    Pipe in, out, err, report;
+    if ((request.input == Input::Open && !makePipe(in)) || !makePipe(out) || !makePipe(err) ||
+        !makePipe(report)) {
         return {};
     }
 
@@ -384,10 +496,16 @@ Outcome runProgram(const RunRequest &request) {
         return {};
     }
     if (pid == 0) {
-        startChild(
-            argv.data(), request.input, request.output, out.write.get(), err.write.get(), report.write.get());
+        startChild(argv.data(),
+                   request.input,
+                   request.output,
+                   in.read.get(),
+                   out.write.get(),
+                   err.write.get(),
+                   report.write.get());
     }
     Child child(pid);
+    in.read.reset();
     out.write.reset();
     err.write.reset();
     report.write.reset();
@@ -421,6 +539,9 @@ Outcome runProgram(const RunRequest &request) {
         return {};
     }
     if (waited != Child::Wait::Ended) {
+        return {};
+    }
+    if (!leavesNothing(pid, command[0])) {
         return {};
     }
     if (!reported.empty()) {

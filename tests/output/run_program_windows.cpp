@@ -26,6 +26,8 @@ bool signalsEnd() { return false; }
 
 const char *reapCall() { return "TerminateJobObject"; }
 
+const char *stopCall() { return "TerminateJobObject"; }
+
 // ERROR_INTERNAL_ERROR or ERROR_GEN_FAILURE, as a failure's message shows it.
 const char *injectedError(Failure failure) { return failure == Failure::Interrupted ? "1359" : "31"; }
 static_assert(ERROR_INTERNAL_ERROR == 1359 && ERROR_GEN_FAILURE == 31, "the texts above are these errors");
@@ -111,6 +113,7 @@ enum Index {
     Read,
     Wait,
     ExitCode,
+    QueryJob,
     Terminate,
 };
 
@@ -148,9 +151,28 @@ Call systemCalls[] = {
     {"ReadFile", false, {}},
     {"WaitForMultipleObjects", false, {}},
     {"GetExitCodeProcess", false, {}},
+    {"QueryInformationJobObject", false, {}},
     {"TerminateJobObject", false, {}},
 };
 const std::size_t systemCallCount = sizeof systemCalls / sizeof systemCalls[0];
+
+struct SilentInput::Ends {
+    Handle read;
+    Handle write;
+    HANDLE saved = nullptr;  // this process's own standard input
+};
+
+SilentInput::SilentInput() : ends_(new Ends) {
+    SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    ends_->saved = GetStdHandle(STD_INPUT_HANDLE);
+    if (!CreatePipe(ends_->read.out(), ends_->write.out(), &inheritable, 0) ||
+        !SetHandleInformation(ends_->write.get(), HANDLE_FLAG_INHERIT, 0) ||
+        !SetStdHandle(STD_INPUT_HANDLE, ends_->read.get())) {
+        ADD_FAILURE() << "a silent standard input could not be made: " << GetLastError();
+    }
+}
+
+SilentInput::~SilentInput() { (void)SetStdHandle(STD_INPUT_HANDLE, ends_->saved); }
 
 // Only the write end is inherited.
 struct Witness::Ends {
@@ -320,14 +342,21 @@ Outcome runProgram(const RunRequest &request) {
         return {};
     }
     SECURITY_ATTRIBUTES inheritable = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    Handle outRead, outWrite, errRead, errWrite, nul, job;
-    if (!succeeds(MakePipe, [&] { return CreatePipe(outRead.out(), outWrite.out(), &inheritable, 0); }) ||
+    // The write end of standard input's pipe, where it has one, is held, and
+    // written to never, until the run has ended.
+    Handle inRead, inWrite, outRead, outWrite, errRead, errWrite, nul, job;
+    if ((input == Input::Open &&
+         !succeeds(MakePipe, [&] { return CreatePipe(inRead.out(), inWrite.out(), &inheritable, 0); })) ||
+        !succeeds(MakePipe, [&] { return CreatePipe(outRead.out(), outWrite.out(), &inheritable, 0); }) ||
         !succeeds(MakePipe, [&] { return CreatePipe(errRead.out(), errWrite.out(), &inheritable, 0); })) {
         ADD_FAILURE() << "CreatePipe failed: " << GetLastError();
         return {};
     }
     // Only the child's ends are inherited.
-    if (!succeeds(SetInformation,
+    if ((input == Input::Open &&
+         !succeeds(SetInformation,
+                   [&] { return SetHandleInformation(inWrite.get(), HANDLE_FLAG_INHERIT, 0); })) ||
+        !succeeds(SetInformation,
                   [&] { return SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0); }) ||
         !succeeds(SetInformation,
                   [&] { return SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0); })) {
@@ -351,7 +380,7 @@ Outcome runProgram(const RunRequest &request) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input == Input::Closed ? nullptr : nul.get();
+    startup.hStdInput = input == Input::Closed ? nullptr : input == Input::Open ? inRead.get() : nul.get();
     startup.hStdOutput = output == Output::Pipe ? outWrite.get() : nullptr;
     startup.hStdError = errWrite.get();
 
@@ -406,6 +435,7 @@ Outcome runProgram(const RunRequest &request) {
         return {};
     }
     // The child holds its own copies now; ours would keep the pipes open.
+    inRead.reset();
     outWrite.reset();
     errWrite.reset();
     nul.reset();
@@ -424,6 +454,20 @@ Outcome runProgram(const RunRequest &request) {
     }
     if (waited == WAIT_FAILED) {
         ADD_FAILURE() << "WaitForMultipleObjects failed: " << GetLastError();
+        return {};
+    }
+    // Ended by itself, it must have left nothing of its job running: all that
+    // is left is ended with the job, and the run fails.
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+    if (!succeeds(QueryJob, [&] {
+            return QueryInformationJobObject(
+                job.get(), JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr);
+        })) {
+        ADD_FAILURE() << "QueryInformationJobObject failed: " << GetLastError();
+        return {};
+    }
+    if (accounting.ActiveProcesses != 0) {
+        ADD_FAILURE() << leftRunning(command[0]);
         return {};
     }
     killer.ended();

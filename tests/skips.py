@@ -1,0 +1,90 @@
+"""skips.py <build directory> <configuration> <ctest> <status>: CTest reads a
+skip from a test binary's status alone, and from no text that a test prints.
+
+No test of the build has a pattern of text that makes its result a skip,
+and every test that runs a GoogleTest binary skips on <status>, the one that
+test_main gives where every test it ran skipped as allowed. Then the same
+properties are shown at work, on tests of their own that CTest runs: one
+that prints GoogleTest's skip marker and fails must fail, one that prints it
+and passes must pass, and one that ends with the status must skip.
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+MARKER = "[  SKIPPED ] no value"
+
+
+def properties(test):
+    return {p["name"]: p["value"] for p in test.get("properties", [])}
+
+
+def listed(build, config, ctest):
+    """The tests of the build, as ctest reads them: through a directory of
+    its own that holds the build's, so that what ctest runs around the
+    build's tests (its CTestCustom.cmake) does not run."""
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "CTestTestfile.cmake"), "w") as f:
+            f.write(f"subdirs([==[{build}]==])\n")
+        done = subprocess.run([ctest, "--test-dir", directory, "-C", config, "--show-only=json-v1"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
+    if done.returncode != 0:
+        raise RuntimeError(f"ctest could not list the tests of {build}:\n{done.stderr.decode(errors='replace')}")
+    return json.loads(done.stdout)["tests"]
+
+
+def main(build, config, ctest, status):
+    try:
+        tests = listed(build, config, ctest)
+    except RuntimeError as error:
+        return str(error)
+    gtests = 0
+    for test in tests:
+        found = properties(test)
+        if "SKIP_REGULAR_EXPRESSION" in found:
+            return f"{test['name']} has a pattern of text that makes its result a skip: " \
+                   f"{found['SKIP_REGULAR_EXPRESSION']}"
+        # Its command may start with the target's emulator.
+        if any(re.search(r"_test(\.exe)?$", os.path.basename(word)) for word in test.get("command", [])):
+            gtests += 1
+            if found.get("SKIP_RETURN_CODE") != int(status):
+                return f"{test['name']} skips on status {found.get('SKIP_RETURN_CODE')}, not {status}"
+    if gtests == 0:
+        return f"no test of {build} runs a GoogleTest binary"
+
+    with tempfile.TemporaryDirectory() as directory:
+        python = sys.executable.replace("\\", "/")
+        cases = {
+            "prints_and_fails": ("Failed", f"print({MARKER!r}); raise SystemExit(1)"),
+            "prints_and_passes": ("Passed", f"print({MARKER!r})"),
+            "ends_with_the_status": ("Skipped", f"raise SystemExit({status})"),
+        }
+        with open(os.path.join(directory, "CTestTestfile.cmake"), "w") as f:
+            for name, (_, code) in cases.items():
+                f.write(f'add_test({name} "{python}" -c "{code}")\n'
+                        f"set_tests_properties({name} PROPERTIES SKIP_RETURN_CODE {status})\n")
+        ran = subprocess.run([ctest, "--test-dir", directory], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             timeout=600)
+        output = ran.stdout.decode(errors="replace")
+    for name, (result, _) in cases.items():
+        line = re.search(rf"Test +#[0-9]+: {name} \.+ *\**(Passed|Failed|Skipped)", output)
+        if not line:
+            return f"ctest did not run {name}:\n{output}"
+        if line.group(1) != result:
+            return f"with these properties, a test that {name.replace('_', ' ')} is reported {line.group(1)}, " \
+                   f"not {result}:\n{output}"
+    print(f"{len(tests)} tests, {gtests} of them GoogleTest's: a skip is a status, and no text")
+    return None
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5:
+        sys.exit(__doc__)
+    fault = main(*sys.argv[1:])
+    if fault:
+        print(fault, file=sys.stderr)
+        sys.exit(1)

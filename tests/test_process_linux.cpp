@@ -1,0 +1,18 @@
+// A Linux test process adopts the orphans of what it runs (it is their
+// subreaper): the harness can then reap what a run left once it has ended,
+// rather than leave it a zombie where the system's first process reaps none.
+#include "test_process.h"
+
+#include <sys/prctl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+void prepareTestProcess() {
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0) {
+        std::fprintf(stderr, "prctl(PR_SET_CHILD_SUBREAPER) failed: %s\n", std::strerror(errno));
+        std::exit(1);
+    }
+}
