@@ -5,8 +5,9 @@ No test of the build has a pattern of text that makes its result a skip,
 and every test that runs a GoogleTest binary skips on <status>, the one that
 test_main gives where every test it ran skipped as allowed. Then the same
 properties are shown at work, on tests of their own that CTest runs: one
-that prints GoogleTest's skip marker and fails must fail, one that prints it
-and passes must pass, and one that ends with the status must skip.
+that prints GoogleTest's skip marker and fails must fail, on either stream,
+one that prints it and passes must pass, and one that ends with the status
+must skip.
 """
 
 import json
@@ -29,7 +30,7 @@ def listed(build, config, ctest):
     build's tests (its CTestCustom.cmake) does not run."""
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "CTestTestfile.cmake"), "w") as f:
-            f.write(f"subdirs([==[{build}]==])\n")
+            f.write(f"subdirs([==[{os.path.abspath(build)}]==])\n")
         done = subprocess.run([ctest, "--test-dir", directory, "-C", config, "--show-only=json-v1"],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
     if done.returncode != 0:
@@ -60,6 +61,8 @@ def main(build, config, ctest, status):
         python = sys.executable.replace("\\", "/")
         cases = {
             "prints_and_fails": ("Failed", f"print({MARKER!r}); raise SystemExit(1)"),
+            "prints_to_standard_error_and_fails": ("Failed", f"import sys; sys.stderr.write({MARKER!r}); "
+                                                             "raise SystemExit(1)"),
             "prints_and_passes": ("Passed", f"print({MARKER!r})"),
             "ends_with_the_status": ("Skipped", f"raise SystemExit({status})"),
         }

@@ -11,7 +11,9 @@
 #include <cstring>
 
 void prepareTestProcess() {
-    if (prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0) {
+    // EINVAL: qemu-user 7 does not pass the option on. What a run leaves then
+    // goes to the first process, as on other systems.
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0 && errno != EINVAL) {
         std::fprintf(stderr, "prctl(PR_SET_CHILD_SUBREAPER) failed: %s\n", std::strerror(errno));
         std::exit(1);
     }
