@@ -15,6 +15,10 @@
 //   platform (```sh platform=macos, ```bat platform=windows) that no one job
 //   on that platform runs as the whole run: script of a step, in the block's
 //   order.
+// - a key or a value that the workflows do not use: each level holds only the
+//   keys that it is known to hold, the triggers, concurrency, permissions,
+//   runners, container, shells, environment and each action's with: are the
+//   ones these workflows have, and a job neither needs another nor has an if:.
 // Exit status: 0 for none, 1 for findings, 2 when it could not read or run.
 'use strict';
 const fs = require('fs');
@@ -281,12 +285,96 @@ function shellcheck(script, shell, where) {
     problem(`${where}: shellcheck (shell ${shell}):\n${result.stdout.trimEnd()}`);
 }
 
+// ---- What the workflows may hold: the keys and values that they use, and
+// nothing else, so that none can be added that this lint does not read (a
+// trigger's paths, a shell of one's own, a job that another needs).
+
+const knownRunners = ['ubuntu-24.04', 'windows-2022', 'macos-15'];
+const knownShells = ['bash', 'sh', 'cmd', 'pwsh'];
+const knownEnvironment = ['WARNINGS_AS_ERRORS', 'VCPKG_ROOT', 'CXX', 'CMAKE_TOOLCHAIN_FILE'];
+const triggers = { push: { branches: ['main'] }, pull_request: null };
+const concurrency = {
+    group: '${{ github.workflow }}-${{ github.event.pull_request.number || github.ref }}',
+    'cancel-in-progress': true,
+};
+
+function isMapping(value) {
+    return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+// Whether the value's keys are all known ones; a problem for each other.
+function onlyKeys(value, keys, where) {
+    if (!isMapping(value)) {
+        problem(`${where}: not a mapping`);
+        return false;
+    }
+    for (const key of Object.keys(value)) {
+        if (!keys.includes(key)) problem(`${where}: ${key} is no key that these workflows use, and is not read here`);
+    }
+    return true;
+}
+
+function sameValue(value, model) {
+    return JSON.stringify(value) === JSON.stringify(model);
+}
+
+function expect(value, model, where, what) {
+    if (!sameValue(value, model)) problem(`${where}: ${what} is ${JSON.stringify(value)}, not ${JSON.stringify(model)}`);
+}
+
+function checkEnvironment(environment, where) {
+    if (environment === undefined || !onlyKeys(environment, knownEnvironment, `${where}, env`)) return;
+    for (const [key, value] of Object.entries(environment)) {
+        if (typeof value !== 'string') problem(`${where}, env: ${key} is not a string`);
+    }
+}
+
+function checkShape(workflow, name) {
+    if (!onlyKeys(workflow, ['name', 'on', 'concurrency', 'permissions', 'env', 'jobs'], name)) return;
+    expect(workflow.on, triggers, name, 'on');
+    expect(workflow.concurrency, concurrency, name, 'concurrency');
+    expect(workflow.permissions, { contents: 'read' }, name, 'permissions');
+    checkEnvironment(workflow.env, name);
+    for (const [id, job] of Object.entries(workflow.jobs || {})) {
+        const where = `${name}: job ${id}`;
+        const keys = ['name', 'runs-on', 'container', 'timeout-minutes', 'strategy', 'defaults', 'env', 'steps'];
+        if (!onlyKeys(job, keys, where)) continue;
+        if (!knownRunners.includes(job['runs-on'])) problem(`${where}: runs-on is none of ${knownRunners.join(', ')}`);
+        if ('container' in job) expect(job.container, 'debian:${{ matrix.debian }}', where, 'container');
+        const minutes = job['timeout-minutes'];
+        if (!Number.isInteger(minutes) || minutes < 1 || minutes > 360) problem(`${where}: timeout-minutes is not 1 to 360`);
+        if ('strategy' in job && onlyKeys(job.strategy, ['fail-fast', 'matrix'], `${where}, strategy`)) {
+            for (const [key, list] of Object.entries(job.strategy.matrix || {})) {
+                if (!Array.isArray(list) || !list.every((item) => typeof item === 'string')) {
+                    problem(`${where}: matrix.${key} is not a list of names`);
+                }
+            }
+        }
+        if ('defaults' in job) {
+            const shell = isMapping(job.defaults) && isMapping(job.defaults.run) ? job.defaults.run.shell : undefined;
+            if (!knownShells.includes(shell)) problem(`${where}: defaults is not a run: shell: of ${knownShells.join(', ')}`);
+            else expect(job.defaults, { run: { shell } }, where, 'defaults');
+        }
+        checkEnvironment(job.env, where);
+        (job.steps || []).forEach((step, index) => {
+            const at = `${where}, step ${index + 1}`;
+            if (!onlyKeys(step, ['name', 'if', 'run', 'uses', 'with', 'shell'], at)) return;
+            if (('run' in step) === ('uses' in step)) problem(`${at}: a step runs a script or uses an action, one of the two`);
+            if ('run' in step && typeof step.run !== 'string') problem(`${at}: run is not a script`);
+            if ('shell' in step && !knownShells.includes(step.shell)) problem(`${at}: shell is none of ${knownShells.join(', ')}`);
+            if ('with' in step || 'uses' in step) expect(step.with, { 'persist-credentials': false }, at, 'with');
+            if ('name' in step && typeof step.name !== 'string') problem(`${at}: name is not a string`);
+        });
+    }
+}
+
 function readWorkflow(file, YAML, steps, runs, jobsOn) {
     const name = path.basename(file);
     const document = YAML.parseDocument(fs.readFileSync(file, 'utf8'), { uniqueKeys: true, prettyErrors: true });
     for (const error of [...document.errors, ...document.warnings]) problem(`${name}: ${error.message}`);
     const workflow = document.toJS() || {};
     counts.workflows++;
+    checkShape(workflow, name);
     for (const [id, job] of Object.entries(workflow.jobs || {})) {
         counts.jobs++;
         const where = `${name}: job ${id}`;
@@ -386,30 +474,18 @@ function checkRuns(runs, steps, releases) {
 
 // ---- The documents' blocks marked for a platform.
 
+// As the documents' one reader reads them (tests/claims/documents.py).
 function markedBlocks(root) {
-    const blocks = [];
-    for (const name of documents) {
-        const lines = fs.readFileSync(path.join(root, name), 'utf8').split('\n');
-        let open = null;
-        lines.forEach((line, index) => {
-            const fence = /^\s*(`{3,}|~{3,})(.*)$/.exec(line);
-            if (open) {
-                if (fence && fence[1][0] === open.fence[0] && fence[1].length >= open.fence.length && fence[2].trim() === '') {
-                    if (open.platform) blocks.push(open);
-                    open = null;
-                } else if (line.trim()) {
-                    open.lines.push(line.trim());
-                }
-            } else if (fence) {
-                const words = fence[2].trim().split(/\s+/).slice(1);
-                const marks = Object.fromEntries(words.filter((word) => word.includes('=')).map((word) => word.split('=', 2)));
-                open = { where: `${name}:${index + 1}`, fence: fence[1], platform: marks.platform, lines: [] };
-                if (marks.platform && !markable.includes(marks.platform)) {
-                    problem(`${open.where}: platform=${marks.platform} is none of ${markable.join(', ')}`);
-                }
-            }
-        });
-        if (open) problem(`${name}: a block opened at ${open.where} is not closed`);
+    const result = spawnSync('python3', [path.join(__dirname, '..', 'tests', 'claims', 'claims.py'), 'marked', root],
+        { encoding: 'utf8' });
+    if (result.error) throw result.error;
+    if (result.status !== 0) {
+        problem(`the documents' blocks cannot be read: ${result.stderr.trim()}`);
+        return [];
+    }
+    const blocks = JSON.parse(result.stdout).map(([where, platform, lines]) => ({ where, platform, lines }));
+    for (const block of blocks) {
+        if (!markable.includes(block.platform)) problem(`${block.where}: platform=${block.platform} is none of ${markable.join(', ')}`);
     }
     return blocks;
 }

@@ -111,6 +111,18 @@ step_workflows() {
     # shellcheck disable=SC2016
     plant unquoted-ci shellcheck_ci .ci/steps/presets.sh '/^step_install() {$/a\    echo $CI' \
         "In .ci/steps/presets.sh line" "SC2086"
+    # What the lint does not model fails it, whatever it would change.
+    plant paths lint_workflows "$linux" 's/^    branches: \[main\]$/&\n    paths: [no-such-path]/; s/^  pull_request:$/&\n    paths: [no-such-path]/' \
+        'linux.yml: on is {"push":{"branches":["main"],"paths":["no-such-path"]},"pull_request":{"paths":["no-such-path"]}}'
+    # shellcheck disable=SC2016 # the shell's {0}, for GitHub to fill in
+    plant true-shell lint_workflows "$linux" 's/^permissions:$/defaults:\n  run:\n    shell: bash -c true {0}\n&/' \
+        "linux.yml: defaults is no key that these workflows use"
+    plant rem-shell lint_workflows .github/workflows/windows.yml '0,/^        shell: cmd$/s//        shell: cmd \/c rem {0}/' \
+        "windows.yml: job msvc: defaults is not a run: shell: of bash, sh, cmd, pwsh"
+    plant ref lint_workflows "$linux" 's/^          persist-credentials: false$/&\n          ref: main/' \
+        'linux.yml: job ci, step 2: with is {"persist-credentials":false,"ref":"main"}'
+    plant gate lint_workflows "$linux" 's/^  ci:$/  gate:\n    runs-on: ubuntu-24.04\n    timeout-minutes: 5\n    if: false\n    steps:\n      - run: "true"\n&\n    needs: gate/' \
+        "linux.yml: job gate: if is no key" "linux.yml: job ci: needs is no key"
 
     mkdir -p build/planted
     sed 's/runs-on: ubuntu-24.04/runs-on: ${{ matrix.nosuch }}/' "$linux" >build/planted/linux.yml

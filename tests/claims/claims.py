@@ -10,6 +10,7 @@
                                     the tests, the output test's table
   claims.py check <build> <test>    checks one claim, when ctest runs it
   claims.py unit                    runs the reader's own unit tests
+  claims.py blocks, marked          reads the documents' blocks (documents.py)
 
 A check builds nothing of its own: the build makes every copy that a claim is
 about (a program with an experiment's edit, or with forms to write instead),
@@ -971,6 +972,15 @@ def main(argv):
     p.add_argument("--programs", nargs="+", required=True)
     p.add_argument("--launcher", action="append", default=[], help="a word of the launcher")
     commands.add_parser("unit", help="run the reader's own unit tests (test_*.py)")
+    p = commands.add_parser("blocks", help="read the documents' blocks, and write the scripts of those that run")
+    p.add_argument("directory")
+    p.add_argument("root")
+    p.add_argument("--clones", required=True)
+    p.add_argument("--baseline")
+    p.add_argument("--steps", nargs="+", required=True)
+    p.add_argument("--packages", nargs="+", required=True)
+    p = commands.add_parser("marked", help="the documents' blocks marked for a platform, as JSON")
+    p.add_argument("root")
     p = commands.add_parser("check", help="check one claim (run by ctest)")
     p.add_argument("settings")
     p.add_argument("test")
@@ -1002,6 +1012,18 @@ def main(argv):
         return 0
     if options.command == "configure":
         return configure(options)
+    if options.command in ("blocks", "marked"):
+        import documents
+        try:
+            if options.command == "marked":
+                print(json.dumps(documents.marked(options.root)))
+            else:
+                documents.plan(options.directory, options.root, options.clones, options.steps, options.packages,
+                               options.baseline)
+        except documents.DocumentError as error:
+            print(error, file=sys.stderr)
+            return 1
+        return 0
     if options.command == "unit":
         import unittest
         suite = unittest.defaultTestLoader.discover(HERE, pattern="test_*.py")
