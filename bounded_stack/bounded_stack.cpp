@@ -12,6 +12,10 @@
 // Try it: change `catch (const StackOverflow &)` to `catch (const std::exception &)`.
 // The private base keeps that handler from matching too:
 // `StackOverflow` leaves main, and std::terminate ends it.
+// At a terminal on Linux, built with g++, it writes "terminate called after
+// throwing an instance of 'StackOverflow'" and aborts: the shell says
+// "Aborted" (or "Aborted (core dumped)" where core files are on), and
+// `echo $?` prints 134, which is 128 plus 6, the number of SIGABRT.
 //
 // Try it: change `Stack stack(5);` to `Stack stack(6);`.
 // The sixth push now fits, so the pop runs:

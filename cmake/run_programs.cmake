@@ -12,8 +12,8 @@ function(say text)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${text}")
 endfunction()
 
-# show(<label> <file>): the stream's bytes under its label, and whether its
-# text ends without an end of line.
+# show(<label> <file>): the stream's bytes under its label, and " (no-eol)"
+# after a last line that no newline ends, as the transcripts write it.
 function(show label file)
   file(READ "${file}" text HEX)
   if(text STREQUAL "")
@@ -23,8 +23,7 @@ function(show label file)
   say("-- ${label}:")
   execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${file}")
   if(NOT text MATCHES "0a$")
-    say("")
-    say("-- (no end of line)")
+    say(" (no-eol)")
   endif()
 endfunction()
 

@@ -6,25 +6,19 @@
 //   The no. is20 + 60i
 //
 // Try it: change `sum = first + second;` to `sum = first.operator+(second);`.
-// With a member operator+, first + second is a call of first's operator+
-// with second as its argument, so nothing changes:
+// It is the call that first + second makes, so nothing changes:
 //
 //   $ ./a.out
 //   The no. is20 + 60i
 
 #include <iostream>
 
-// Not needed for the lesson: this makes an overflow wrap, on every compiler.
-// Signed overflow is undefined, so the sum is done in unsigned, where it wraps
-// by definition. Converting it back to int is modular: defined so since C++20,
-// and what g++ and clang do before it.
+// Not for the lesson: int addition that wraps on overflow, as README explains.
 int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
 
-// Neither operator+ nor display is const: no member function here is, to
-// keep the example plain. In your own code, every one that changes nothing
-// is.
+// Neither operator+ nor display is const, to keep the example plain.
 //
 // Instead:
 //

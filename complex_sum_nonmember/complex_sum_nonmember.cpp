@@ -6,22 +6,17 @@
 //   The no. is 20 + 60i
 //
 // Try it: delete `friend Complex operator+(Complex left, Complex right);`.
-// operator+ is then no friend of Complex, so the private real and imaginary
-// parts are out of its reach:
+// operator+ is then no friend of Complex:
 // Does not compile at `result.real`: the member is private.
 
 #include <iostream>
 
-// Not needed for the lesson: this makes an overflow wrap, on every compiler.
-// Signed overflow is undefined, so the sum is done in unsigned, where it wraps
-// by definition. Converting it back to int is modular: defined so since C++20,
-// and what g++ and clang do before it.
+// Not for the lesson: int addition that wraps on overflow, as README explains.
 int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
 
-// display is not const: no member function here is, to keep the example
-// plain. In your own code, every one that changes nothing is.
+// display is not const, to keep the example plain.
 //
 // Instead:
 //

@@ -7,8 +7,8 @@
 //   2 (no-eol)
 //
 // Try it: change `Divide(4, 2)` to `Divide(4, 0)`.
-// Divide throws 404, so the write never starts, and the handler runs; then
-// main goes on to its normal end:
+// The handler runs in place of the write, and main goes on to its normal
+// end:
 //
 //   $ ./a.out
 //   Can't divide by 0 error 404 (no-eol)
@@ -40,8 +40,8 @@ int Divide(int dividend, int divisor) {
     if (divisor == 0) {
         throw 404;
     }
-    // Not needed for the lesson: the one quotient that does not fit in an int
-    // wraps, rather than be undefined.
+    // Not for the lesson: INT_MIN / -1 does not fit in an int, and would be
+    // undefined, so it wraps to INT_MIN.
     if (dividend == INT_MIN && divisor == -1) {
         return INT_MIN;
     }

@@ -14,36 +14,30 @@
 //   5030 (no-eol)
 //
 // Try it: change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`.
-// rectangle is a pointer to a Rectangle, not one:
 // Does not compile at `rectangle.area()`: it is a pointer, not an object.
 
 #include <iostream>
 
-// Not needed for the lesson: these make an overflow wrap, on every compiler.
-// Signed overflow is undefined, so the arithmetic is done in unsigned, where it
-// wraps by definition. Converting the result back to int is modular: defined so
-// since C++20, and what g++ and clang do before it.
+// Not for the lesson: int arithmetic that wraps on overflow, as README explains.
 int add(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 
 int multiply(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
 
+// area and Perimeter are not const, to keep the example plain.
+//
+// Instead:
+//
+//     -int area() { return multiply(length, breadth); }
+//     -int Perimeter();
+//     +int area() const { return multiply(length, breadth); }
+//     +int Perimeter() const;
+//     -int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
+//     +int Rectangle::Perimeter() const { return multiply(add(length, breadth), 2); }
 class Rectangle {
 public:
     int length;
     int breadth;
 
-    // Not const: no member function here is, to keep the example plain. In
-    // your own code, every one that changes nothing is, where it is declared
-    // and where it is defined.
-    //
-    // Instead:
-    //
-    //     -int area() { return multiply(length, breadth); }
-    //     -int Perimeter();
-    //     +int area() const { return multiply(length, breadth); }
-    //     +int Perimeter() const;
-    //     -int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
-    //     +int Rectangle::Perimeter() const { return multiply(add(length, breadth), 2); }
     int area() { return multiply(length, breadth); }
     int Perimeter();
 };
@@ -62,7 +56,7 @@ int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
 //     +auto rectangle = std::make_unique<Rectangle>();
 //
 // With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:
-// Does not compile at `rectangle.area()`: the class has no such member.
+// Does not compile at `rectangle.area()`: std::unique_ptr has no such member.
 int main() {
     Rectangle *rectangle = new Rectangle();
     rectangle->length = 10;

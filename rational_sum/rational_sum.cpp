@@ -8,10 +8,9 @@
 //   The sum of 1/2  and 3/4  is 10/8  (no-eol)
 //
 // Try it: change `<< sum;` to `<< first + second;`.
-// operator<< takes a non-const Rational&, which cannot bind the temporary
-// that first + second makes. g++ lists every operator<< it tried first; the
-// words to look for are "cannot bind non-const lvalue reference" (g++) and
-// "expects an lvalue" (clang).
+// g++ lists every operator<< it tried first; the words to look for are
+// "cannot bind non-const lvalue reference" (g++) and "expects an lvalue"
+// (clang).
 // Does not compile at `<< first + second;`: a temporary cannot bind a non-const reference.
 //
 // Try it: change `Rational second(3, 4);` to `Rational second(2, 4);`.
@@ -22,14 +21,17 @@
 
 #include <iostream>
 
-// Not needed for the lesson: these make an overflow wrap, on every compiler.
-// Signed overflow is undefined, so the arithmetic is done in unsigned, where it
-// wraps by definition. Converting the result back to int is modular: defined so
-// since C++20, and what g++ and clang do before it.
+// Not for the lesson: int arithmetic that wraps on overflow, as README explains.
 int add(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 
 int multiply(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
 
+// operator+ is not const, to keep the example plain.
+//
+// Instead:
+//
+//     -Rational operator+(Rational other) {
+//     +Rational operator+(Rational other) const {
 class Rational {
 public:
     int numerator;
@@ -37,14 +39,7 @@ public:
 
     Rational(int newNumerator, int newDenominator) : numerator(newNumerator), denominator(newDenominator) {}
 
-    // The sum is left unreduced: 1/2 + 3/4 is 10/8. No member function here is
-    // const, to keep the example plain; in your own code, every one that
-    // changes nothing is.
-    //
-    // Instead:
-    //
-    //     -Rational operator+(Rational other) {
-    //     +Rational operator+(Rational other) const {
+    // The sum is left unreduced: 1/2 + 3/4 is 10/8.
     Rational operator+(Rational other) {
         Rational result(0, 0);
         result.numerator =

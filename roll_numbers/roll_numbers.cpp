@@ -1,7 +1,7 @@
 // Every Student takes its roll number from the static data member AdmissionNo,
 // which is defined once, outside the class. The constructor advances the
 // counter before copying it, so numbering starts at 1. Each line has two
-// spaces after "is".
+// spaces after its first "is".
 //
 //   $ ./a.out
 //   Name is  Zorvek and RollNo is 1
@@ -25,13 +25,28 @@
 #include <iostream>
 #include <string>
 
-// output is not const: no member function here is, to keep the example
-// plain. In your own code, every one that changes nothing is.
+// output is not const, to keep the example plain.
 //
 // Instead:
 //
 //     -void output() { std::cout << "Name is  " << name << " and RollNo is " << rollNo << std::endl; }
 //     +void output() const { std::cout << "Name is  " << name << " and RollNo is " << rollNo << std::endl; }
+
+// The constructor copies the name in its body, after the counter moves. In
+// your own code, set every member in the initialiser list, and move the name
+// in.
+//
+// Instead:
+//
+//     -#include <string>
+//     +#include <string>
+//     +#include <utility>
+//     -explicit Student(std::string newName) : rollNo(0) {
+//     -    ++AdmissionNo;
+//     -    rollNo = AdmissionNo;
+//     -    name = newName;
+//     -}
+//     +explicit Student(std::string newName) : rollNo(++AdmissionNo), name(std::move(newName)) {}
 class Student {
     int rollNo;
     std::string name;
@@ -40,20 +55,6 @@ class Student {
     static int AdmissionNo;
 
 public:
-    // The name is copied in the body, after the counter moves. In your own
-    // code, set every member in the initialiser list, and move the name in.
-    //
-    // Instead:
-    //
-    //     -#include <string>
-    //     +#include <string>
-    //     +#include <utility>
-    //     -explicit Student(std::string newName) : rollNo(0) {
-    //     -    ++AdmissionNo;
-    //     -    rollNo = AdmissionNo;
-    //     -    name = newName;
-    //     -}
-    //     +explicit Student(std::string newName) : rollNo(++AdmissionNo), name(std::move(newName)) {}
     explicit Student(std::string newName) : rollNo(0) {
         ++AdmissionNo;
         rollNo = AdmissionNo;

@@ -1,9 +1,7 @@
-// An abstract Shape declares area and perimeter as pure virtual functions;
-// Rectangle and Circle override both. main reaches each shape only through
-// one Shape pointer; because the functions are virtual, every call runs the
-// version of the object's own class: the rectangle's area and perimeter,
-// then the circle's, each on a line of its own. Neither shape is deleted:
-// both live until the program ends.
+// An abstract Shape declares area and perimeter as pure virtual functions,
+// and Rectangle and Circle override both. main reaches each shape through one
+// Shape pointer, and each call runs the version of the object's own class.
+// Neither shape is deleted: both live until the program ends.
 //
 //   $ ./a.out
 //   50
@@ -12,12 +10,10 @@
 //   62.8319
 //
 // Try it: change `new Rectangle(10.0f, 5.0f)` to `new Shape()`.
-// Shape is abstract, so no object of Shape itself can be made:
 // Does not compile at `new Shape()`: the class is abstract.
 //
 // Try it: delete `float perimeter() override { return static_cast<float>(radius * pi * 2); }`.
-// Circle then leaves out perimeter, so it is abstract too, and no Circle can
-// be made:
+// Circle then leaves out perimeter, so it is abstract too:
 // Does not compile at `new Circle(10.0f)`: the class is abstract.
 
 #include <cmath>
@@ -26,12 +22,9 @@
 // The double nearest to pi. M_PI is not standard C++.
 const double pi = 3.141592653589793;
 
-// Not for your own code: Shape has no virtual destructor, so deleting a
-// Rectangle or a Circle through a Shape* would be undefined behaviour (this
-// program deletes neither), and no member function here is const, to keep
-// the example plain. In your own code a std::unique_ptr<Shape> owns each
-// shape and deletes it through Shape's virtual destructor, and every member
-// function that changes nothing is const, in the base and in every override.
+// Not for your own code: Shape has no virtual destructor, so deleting a shape
+// through a Shape* would be undefined; and nothing is const, to keep the
+// example plain.
 //
 // Instead (C++14, for `std::make_unique`):
 //

@@ -33,7 +33,6 @@ import reader
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-TERMINATE_TABLE = os.path.join(HERE, "terminate.txt")
 FAULTS_TABLE = os.path.join(HERE, "faults.txt")
 FAULTS_DIR = os.path.join(HERE, "faults")
 
@@ -455,7 +454,7 @@ class Checker:
         self.say(f"{what} runs as its transcript shows")
 
     def expect_terminate(self, what, exe, type_name):
-        rows = terminate_rows()
+        rows = reader.terminate_rows()
         how, out, err, text = self.run(exe)
         shown = []
         for row in rows:
@@ -469,6 +468,8 @@ class Checker:
             shown.append(f"[{stderr}] and {ends}")
             if how == ends and out == b"" and err == written(stderr, self.build["windows"]):
                 self.say(f"{what}: {type_name} leaves main, and std::terminate ends it")
+                if "shell" in row:
+                    self.expect_shell(what, exe, row, err)
                 return
         if not shown:
             raise CheckFailed(f"tests/claims/terminate.txt has no row for the runtime {self.build['runtime']} and "
@@ -476,6 +477,29 @@ class Checker:
         raise CheckFailed(f"{what}: std::terminate does not end it as tests/claims/terminate.txt says for "
                           f"{self.build['runtime']}, {self.build['launch']}: nothing on standard output, and on "
                           "standard error\n" + "\n".join(shown) + f"\nbut {text}")
+
+    def expect_shell(self, what, exe, row, err):
+        """What a shell says after the program aborts, and the status it
+        then has: the shell's own words after the program's, on a line of
+        their own, as dash writes them or bash as sh."""
+        import signal
+        if int(row["status"]) - 128 != signal.SIGABRT or not os.path.exists("/bin/sh"):
+            raise CheckFailed(f"{what}: tests/claims/terminate.txt says what a shell says on {row['platform']}, "
+                              "and this is not it: no /bin/sh, or another number for SIGABRT")
+        try:
+            done = subprocess.run(["/bin/sh", "-c", '"$0"; echo $?', exe], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30, preexec_fn=limit_core)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"/bin/sh running {exe} did not end within 30 s, and was killed") from None
+        shell = re.escape(row["shell"])
+        words = done.stderr[len(err):].decode("ascii", "replace")
+        if (done.returncode != 0 or done.stdout != f"{row['status']}\n".encode() or not done.stderr.startswith(err)
+                or not re.fullmatch(rf"({shell}|[^\n]*: line 1: +[0-9]+ {shell} +\"\$0\")\n", words)):
+            raise CheckFailed(f"{what}: run by /bin/sh, which then echoes $?, it does not end as "
+                              f"tests/claims/terminate.txt says: {row['shell']} and {row['status']}, but it ended with "
+                              f"{ended(done.returncode)}, and wrote to standard output:\n[{done.stdout.decode('ascii', 'replace')}]\n"
+                              f"to standard error:\n[{done.stderr.decode('ascii', 'replace')}]")
+        self.say(f"{what}: a shell then says {row['shell']}, and its status is {row['status']}")
 
     # What the build made of a copy.
 
@@ -644,23 +668,6 @@ class Checker:
             raise CheckFailed(f"the program as you would write it holds more than code: {error}") from None
 
 
-def terminate_rows():
-    """The rows of terminate.txt: each a dict of its fields."""
-    with open(TERMINATE_TABLE, encoding="utf-8") as f:
-        text = re.sub(r"#[^\n]*\n", "", f.read())
-    rows = []
-    for block in text.split("\n\n"):
-        row = {}
-        for line in block.strip("\n").split("\n"):
-            if ":" in line:
-                key, value = line.split(":", 1)
-                row[key] = value.strip()
-        if "runtime" in row:
-            row.setdefault("stderr", "")
-            rows.append(row)
-    return rows
-
-
 def reason_words(reason, compiler, table=reader.ERRORS_TABLE):
     """The regular expression that compile_errors.txt gives this compiler for the reason."""
     current = None
@@ -784,7 +791,7 @@ def terminate_endings():
     """How std::terminate ends a program on each platform: each way it ends,
     with the platforms that end so."""
     ways = {}
-    for row in terminate_rows():
+    for row in reader.terminate_rows():
         way = re.sub(r"^signal ", "", row["ends"])
         way = re.sub(r"^exit ", "exit status ", way)
         platforms = ways.setdefault(way, [])
@@ -841,27 +848,30 @@ def readme_text(old, programs):
     start = text.index(begin) + len(begin)
     text = text[:start] + made + text[text.index(end):]
 
-    # The table of what not to copy is README's own, and prose.
-    section = re.search(r"\n## What not to copy\n", text)
+    # README's own text: no table but those made here, and what not to copy
+    # a list of prose, each item naming programs.
+    outside = text
+    for begin, end in README_MARKS.values():
+        outside = outside[:outside.index(begin)] + outside[outside.index(end):]
+    for line in outside.split("\n"):
+        if line.startswith("|"):
+            raise ReadmeFailed(f"a table stands where none is made from the programs: {line}")
+    section = re.search(r"\n## What not to copy\n(.*?)(\n## |$)", text, re.S)
     if not section:
         raise ReadmeFailed("it has no section \"What not to copy\"")
-    rows = re.search(r"\n(\|[^\n]*\n)+", text[section.end() - 1:])
-    checked = 0
+    items = re.findall(r"^- (.*(?:\n  .*)*)", section.group(1), re.M)
+    if not items:
+        raise ReadmeFailed("the section \"What not to copy\" has no list")
     names = [name for name, _ in programs]
-    for row in (rows.group(0).strip("\n").split("\n") if rows else []):
-        if row.startswith("|---"):
-            continue
-        if not row.endswith(" |"):
-            raise ReadmeFailed(f"the table of what not to copy: a row does not end with \" |\": {row}")
-        cells = row[2:-2].split(" | ")
-        for quoted in re.findall(r"`([^`]*)`", cells[0]):
-            if quoted not in names and quoted != "Program":
-                raise ReadmeFailed(f"the table of what not to copy: `{quoted}` is no program")
-        for cell in cells[1:]:
-            prose_cell("the table of what not to copy", cell)
-            checked += 1
-    if not checked:
-        raise ReadmeFailed("the section \"What not to copy\" has no table")
+    for item in items:
+        item = " ".join(item.split())
+        head = re.fullmatch(r"((?:`[a-z_]+`(?:, | and )?)+|Every program with classes): (.*)", item)
+        if not head:
+            raise ReadmeFailed(f"what not to copy: an item names its programs, then a colon: {item}")
+        for quoted in re.findall(r"`([^`]*)`", head.group(1)):
+            if quoted not in names:
+                raise ReadmeFailed(f"what not to copy: `{quoted}` is no program")
+        prose_cell("what not to copy", head.group(2))
     return text
 
 

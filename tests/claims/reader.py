@@ -40,6 +40,8 @@ import cxxlex
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ERRORS_TABLE = os.path.join(HERE, "compile_errors.txt")
+TERMINATE_TABLE = os.path.join(HERE, "terminate.txt")
+TERMINATE_FIELDS = ("runtime", "launcher", "stderr", "ends", "shell", "status", "platform", "where")
 
 # A comment line's place in the code, while edits are made to the code alone:
 # its number as one character of Unicode's private use area, between two
@@ -178,6 +180,60 @@ def reasons(table=ERRORS_TABLE):
                     raise Rejected(f"tests/claims/compile_errors.txt words the reason \"{reason}\" twice")
                 found.append(reason)
     return found
+
+
+def terminate_rows(table=TERMINATE_TABLE):
+    """The rows of terminate.txt, each a dict of its fields; raises Rejected
+    at a line that is not one of its fields."""
+    rows = []
+    with open(table, encoding="utf-8") as f:
+        text = f.read()
+    for number, line in enumerate(text.split("\n"), 1):
+        field = re.fullmatch(r"([a-z]+): ?(.*)", line)
+        if line.startswith("#"):
+            continue
+        if line == "":
+            if rows and rows[-1]:
+                rows.append({})
+            continue
+        if not field or field.group(1) not in TERMINATE_FIELDS:
+            raise Rejected(f"tests/claims/terminate.txt: line {number}: a field is one of "
+                           f"{', '.join(TERMINATE_FIELDS)}, then a colon: {line}")
+        if not rows:
+            rows.append({})
+        if field.group(1) in rows[-1]:
+            raise Rejected(f"tests/claims/terminate.txt: line {number}: a row gives {field.group(1)} twice")
+        rows[-1][field.group(1)] = field.group(2)
+    rows = [row for row in rows if row]
+    for row in rows:
+        missing = [name for name in ("runtime", "launcher", "stderr", "ends", "platform", "where") if name not in row]
+        if missing:
+            raise Rejected(f"tests/claims/terminate.txt: the row for {row.get('runtime', '?')} lacks {missing[0]}")
+        if ("shell" in row) != ("status" in row):
+            raise Rejected(f"tests/claims/terminate.txt: the row for {row['runtime']} gives a shell's words and "
+                           "status together, or neither")
+    return rows
+
+
+def at_a_terminal(type_name, table=TERMINATE_TABLE):
+    """What a learner sees at a terminal when an exception of the type leaves
+    main: the words that follow its outcome, made from the one row of
+    terminate.txt that says what the shell then says."""
+    rows = [row for row in terminate_rows(table) if "shell" in row]
+    if len(rows) != 1:
+        raise Rejected(f"tests/claims/terminate.txt: {len(rows)} rows say what the shell says, not one")
+    row = rows[0]
+    signal = re.fullmatch(r"signal (SIG[A-Z]+)", row["ends"])
+    status = row["status"]
+    if (not signal or not status.isdigit() or not 128 < int(status) < 256 or row["launcher"] != "native" or not row["stderr"].endswith("\\n")
+            or "\\n" in row["stderr"][:-2]):
+        raise Rejected("tests/claims/terminate.txt: the row that says what the shell says is a native run that ends "
+                       "with a signal, writes one line, and gives the status a shell then has (128 and more)")
+    written = row["stderr"][:-2].replace("<type>", type_name)
+    number = int(row["status"]) - 128
+    return (f"At a terminal on {row['platform']}, built with g++, it writes \"{written}\" and aborts: the shell "
+            f"says \"{row['shell']}\" (or \"{row['shell']} (core dumped)\" where core files are on), and `echo $?` "
+            f"prints {128 + number}, which is 128 plus {number}, the number of {signal.group(1)}.")
 
 
 def loose(text):
@@ -553,9 +609,15 @@ def _read_block(program, block, opening, known_reasons, prose):
         # The rest: prose, and last, for an experiment or an outcome, perhaps
         # its fixed outcome, which no transcript then follows.
         fixed = ""
+        terminal = []
         if outcome_of is not None and rest and loose(rest[-1]) in ("compile", "terminate"):
             fixed = rest[-1]
             rest = rest[:-1]
+        elif outcome_of is not None:
+            # A terminate outcome may go on to say what a terminal shows.
+            at = [i for i, line in enumerate(rest) if loose(line) == "terminate"]
+            if at:
+                fixed, terminal, rest = rest[at[-1]], rest[at[-1] + 1:], rest[:at[-1]]
         if with_of is not None and rest:
             raise Rejected(f"{where}: \"With it, ...:\" is followed by its outcome alone")
         paragraph_text = ""
@@ -583,6 +645,13 @@ def _read_block(program, block, opening, known_reasons, prose):
         elif terminate_outcome:
             outcome_of(Outcome("terminate", type_name=terminate_outcome.group(1)))
             rendered.append(f" `{terminate_outcome.group(1)}` leaves main, and std::terminate ends it.")
+            if terminal:
+                said = " ".join(terminal)
+                shown = at_a_terminal(terminate_outcome.group(1))
+                if said != shown:
+                    raise Rejected(f"{where}: after its outcome, the experiment says what a terminal shows as "
+                                   f"tests/claims/terminate.txt has it:\n  {shown}\nnot:\n  {said}")
+                rendered += [" " + line for line in terminal]
         else:
             raise Rejected(f"{where}: not written as its marker: an outcome is written \"Does not compile at `code`: "
                            f"reason.\" or \"`type` leaves main, and std::terminate ends it.\", not: {fixed}")

@@ -38,8 +38,56 @@ class Readme(unittest.TestCase):
         endings = claims.terminate_endings()
         self.assertTrue(endings.startswith("SIGABRT (Linux, Linux under qemu, libc++ and macOS)"))
         self.assertIn("exit status 0xC0000409 (MSVC and clang-cl)", endings)
-        for row in claims.terminate_rows():
-            self.assertEqual(set(row) - {"stderr"}, {"runtime", "launcher", "ends", "platform", "where"})
+        for row in claims.reader.terminate_rows():
+            self.assertEqual(set(row) - {"shell", "status"}, {"runtime", "launcher", "stderr", "ends", "platform",
+                                                              "where"})
+
+
+class Terminal(unittest.TestCase):
+    def table(self, directory, text):
+        path = os.path.join(directory, "terminate.txt")
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def test_says_what_a_terminal_shows_from_the_one_row_that_has_it(self):
+        with tempfile.TemporaryDirectory() as directory:
+            row = "runtime: r\nlauncher: native\nstderr: <type> left\\n\nends: signal SIGABRT\nplatform: P\nwhere: w\n"
+            path = self.table(directory, row.replace("ends:", "shell: Gone\nstatus: 134\nends:") + "\n" + row)
+            said = claims.reader.at_a_terminal("T", path)
+            self.assertIn("on P, built with g++, it writes \"T left\" and aborts: the shell says \"Gone\"", said)
+            self.assertTrue(said.endswith("`echo $?` prints 134, which is 128 plus 6, the number of SIGABRT."))
+            for table in (row, row.replace("ends:", "shell: Gone\nstatus: 120\nends:"),
+                          row.replace("ends:", "shell: Gone\nends:"), row + "colour: red\n",
+                          row + "runtime: twice\n"):
+                with self.subTest(table=table):
+                    with self.assertRaises(claims.reader.Rejected):
+                        claims.reader.at_a_terminal("T", self.table(directory, table))
+
+    @unittest.skipUnless(os.name == "posix", "the shell's words are checked on Linux")
+    def test_a_shell_says_aborted_only_for_a_program_that_aborts(self):
+        row = {"shell": "Aborted", "status": "134", "platform": "Linux"}
+
+        class Said:
+            def say(self, text):
+                self.said = text
+
+        with tempfile.TemporaryDirectory() as directory:
+            cases = [("printf 'left\\n' >&2; kill -ABRT $$", True), ("printf 'left\\n' >&2; exit 134", False),
+                     ("printf 'other\\n' >&2; kill -ABRT $$", False), ("printf 'left\\n' >&2; kill -TERM $$", False)]
+            for number, (script, aborts) in enumerate(cases):
+                exe = os.path.join(directory, f"program{number}")
+                with open(exe, "w") as f:
+                    f.write("#!/bin/sh\n" + script + "\n")
+                os.chmod(exe, 0o755)
+                with self.subTest(script=script):
+                    said = Said()
+                    if aborts:
+                        claims.Checker.expect_shell(said, "it", exe, row, b"left\n")
+                        self.assertIn("says Aborted, and its status is 134", said.said)
+                    else:
+                        with self.assertRaises(claims.CheckFailed):
+                            claims.Checker.expect_shell(said, "it", exe, row, b"left\n")
 
 
 class Faults(unittest.TestCase):

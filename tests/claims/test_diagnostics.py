@@ -37,11 +37,11 @@ CASES = {
     "clang14-pointer.txt": (8, 18, "it is a pointer, not an object"),
     "clang19-pointer.txt": (8, 18, "it is a pointer, not an object"),
     "msbuild_cl-pointer.txt": (8, 18, "it is a pointer, not an object"),
-    "gcc12-member.txt": (9, 19, "the class has no such member"),
-    "gcc16-member.txt": (9, 19, "the class has no such member"),
-    "clang14-member.txt": (9, 18, "the class has no such member"),
-    "clang19-member.txt": (9, 18, "the class has no such member"),
-    "msbuild_clangcl-member.txt": (9, 18, "the class has no such member"),
+    "gcc12-member.txt": (9, 19, ("the class has no such member", "std::unique_ptr has no such member")),
+    "gcc16-member.txt": (9, 19, ("the class has no such member", "std::unique_ptr has no such member")),
+    "clang14-member.txt": (9, 18, ("the class has no such member", "std::unique_ptr has no such member")),
+    "clang19-member.txt": (9, 18, ("the class has no such member", "std::unique_ptr has no such member")),
+    "msbuild_clangcl-member.txt": (9, 18, ("the class has no such member", "std::unique_ptr has no such member")),
     # The words of a reason stand only in the source line that the compiler echoes.
     "gcc12-echo.txt": (3, 12, None),
     "gcc16-echo.txt": (3, 12, None),
@@ -82,7 +82,8 @@ class FirstError(unittest.TestCase):
                 self.assertEqual((error.line, error.column), (line, column))
                 compiler = COMPILERS[output.split("-")[0]]
                 said = [r for r in reasons if re.search(claims.reason_words(r, compiler), "\n".join(error.words))]
-                self.assertEqual(said, [reason] if reason else [])
+                expected = [] if reason is None else [reason] if isinstance(reason, str) else list(reason)
+                self.assertEqual(said, expected)
 
     def test_none_where_no_error_is_about_the_copy(self):
         with open(os.path.join(HERE, "gcc12-private.txt"), encoding="utf-8") as f:
