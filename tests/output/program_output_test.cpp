@@ -533,20 +533,26 @@ void expectSameOutcome(const Outcome &result, const Outcome &expected) {
 
 // Runs that between them make every call in the table: one that ends by
 // itself, with its streams piped and then full and closed; one that ends
-// after its pipes have, so that the harness waits for the process alone; and
-// one that is stopped at its deadline.
+// after its pipes have, so that the harness waits for the process alone; one
+// that leaves a grandchild running, which the harness ends; and one that is
+// stopped at its deadline.
 std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
     RunRequest piped = probeDoing(write("out", "o") + write("err", "e") + Steps{"exit", "3"});
     piped.input = Input::Open;
     RunRequest unwritable = piped;
     unwritable.input = Input::Closed;
     unwritable.output = haveDevFull() ? Output::Full : Output::Closed;
+    // The grandchild outlives a grace this short, and ends by itself, where a
+    // failed kill leaves it.
+    RunRequest leaving = probeDoing(closeBoth + Steps{"grandchild", "1000", "exit", "3"});
+    leaving.grace = std::chrono::milliseconds(10);
     // It ends by itself, where a failed kill leaves it.
     RunRequest late = probeDoing({"sleep", "3000"});
     late.deadline = std::chrono::milliseconds(100);
     return {{"a run with its streams piped", piped},
             {"a run with its streams unwritable", unwritable},
             {"a run that ends after its pipes", probeDoing(closeBoth + Steps{"sleep", "50", "exit", "3"})},
+            {"a run that leaves a grandchild running", leaving},
             {"a run past its deadline", late}};
 }
 
@@ -554,9 +560,9 @@ std::vector<std::pair<std::string, RunRequest>> runsMakingEveryCall() {
 // runs, as SQLite's tests fail each allocation in turn, until a use that the
 // run does not reach. A failure that the harness retries leaves the run as it
 // was without it; any other fails the run, names the call, and leaves no
-// descriptor open and no child behind, but where reaping it failed. A run
-// that the fault does not reach is the same as one with no fault. Every call
-// in the table is reached.
+// descriptor open and no child behind, but where reaping or ending it
+// failed. A run that the fault does not reach is the same as one with no
+// fault. Every call in the table is reached.
 void failEachUse(Failure failure) {
     std::map<std::string, int> reached;
     for (const auto &run : runsMakingEveryCall()) {
@@ -586,7 +592,9 @@ void failEachUse(Failure failure) {
                 } else {
                     EXPECT_TRUE(names(watched, name + " failed", injectedError(failure)));
                     expectNoOutcome(watched.outcome);
-                    EXPECT_TRUE(!left || names(watched, std::string(reapCall()) + " failed"));
+                    // What a failed kill could not end may outlive the run.
+                    EXPECT_TRUE(!left || names(watched, std::string(reapCall()) + " failed") ||
+                                names(watched, std::string(stopCall()) + " failed"));
                 }
                 ++reached[name];
             }

@@ -319,38 +319,37 @@ bool reapGroup(pid_t group, int flags) {
     }
 }
 
-// How long a run that ended may leave what ends with it: a sanitizer's
-// symbolizer, whose input the program's end has closed.
-const std::chrono::milliseconds leftoverGrace(500);
-
 // A run that ended by itself must leave nothing of its group running: what
-// still runs after a moment is ended and reaped, and the run fails.
-bool leavesNothing(pid_t group, const std::string &program) {
-    const Clock::time_point grace = Clock::now() + leftoverGrace;
+// still runs after its grace is ended and reaped, and the run fails. Where
+// the check itself fails, what is left is ended all the same.
+bool leavesNothing(pid_t group, const std::string &program, std::chrono::milliseconds leftFor) {
+    const Clock::time_point grace = Clock::now() + leftFor;
     for (;;) {
         if (!reapGroup(group, WNOHANG)) {
-            return false;
+            break;
         }
         if (through(Kill, [&] { return kill(-group, 0); }) != 0) {
             if (errno == ESRCH) {
                 return true;
             }
             ADD_FAILURE() << "kill failed for the group: " << std::strerror(errno);
-            return false;
+            break;
         }
         if (Clock::now() >= grace) {
+            ADD_FAILURE() << leftRunning(program);
             break;
         }
         if (through(Poll, [&] { return poll(nullptr, 0, 5); }) < 0 && errno != EINTR) {
             ADD_FAILURE() << "poll failed: " << std::strerror(errno);
-            return false;
+            break;
         }
     }
+    // What cannot be ended is left to end by itself, as a job is on Windows.
     if (through(Kill, [&] { return kill(-group, SIGKILL); }) != 0 && errno != ESRCH) {
         ADD_FAILURE() << "kill failed for the group: " << std::strerror(errno);
+        reapGroup(group, WNOHANG);
         return false;
     }
-    ADD_FAILURE() << leftRunning(program);
     reapGroup(group, 0);
     return false;
 }
@@ -541,7 +540,7 @@ Outcome runProgram(const RunRequest &request) {
     if (waited != Child::Wait::Ended) {
         return {};
     }
-    if (!leavesNothing(pid, command[0])) {
+    if (!leavesNothing(pid, command[0], request.grace)) {
         return {};
     }
     if (!reported.empty()) {
