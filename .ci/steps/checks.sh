@@ -16,8 +16,8 @@ step_asan() {
 # again for each. It builds what it runs itself, so what would build every
 # unit test too is left out: the build fixture, and the build that ctest
 # makes first (CTestCustom.cmake). The harness's own runs of the probe
-# (RunProgram) do not depend on the programs' standard, and the test step
-# runs them.
+# (RunProgram) and its planted fault do not depend on the programs'
+# standard, and the test step runs them.
 standards() {
     local name=$1 preset=$2 standard spelt
     local dir=build/standards-$name
@@ -45,7 +45,7 @@ sys.exit(0 if len(entries) == 1 and re.search("(^| )" + spelt + "( |$)", entries
                 { echo "$program is not built with $spelt in $dir"; exit 1; }
         done
         ctest --test-dir "$dir" --output-on-failure --no-tests=error -FS built \
-            -R '\.output(\.dev_full)?$|^program_output\.' -E '^program_output\.RunProgram\.'
+            -R '\.output(\.dev_full)?$|^program_output\.' -E '^program_output\.(RunProgram|fault)\.'
     done
 }
 
