@@ -23,6 +23,7 @@ docs_files=(README.md BUILDING.md HACKING.md)
 # those they need. Sets docs_ran, docs_compared and docs_not_run.
 docs_test() {
     local dir=$1 root=$2 baseline=${3:-} n clone_of last where clone status expected lines clones user="" packages
+    local started took
     local -a options=()
     rm -rf "$dir"
     mkdir -p "$dir"
@@ -53,8 +54,9 @@ docs_test() {
         say "$where"
         docs_shellcheck "$dir/$n.check" "$where" || return 1
         awk 'NR > 4 && !/^docs_status=/ { print "  $ " $0 }' "$dir/$n.sh"
-        status=0
+        status=0 started=$SECONDS
         docs_run "$clone.tmp" "$dir/$n.sh" "$clone" >"$dir/$n.out" 2>&1 || status=$?
+        took=$((SECONDS - started))
         docs_ran=$((docs_ran + 1))
         if [ -f "$dir/$n.expected" ]; then
             expected=$(cat "$dir/$n.status")
@@ -65,14 +67,14 @@ and printed what its output block does not show:"
                 return 1
             fi
             docs_compared=$((docs_compared + 1))
-            echo "  printed and ended as its output block shows"
+            echo "  printed and ended as its output block shows ($took s)"
         elif [ "$status" != 0 ]; then
             cat "$dir/$n.out"
             echo "$where: the block ended with status $status"
             return 1
         else
             lines=$(wc -l <"$dir/$n.out")
-            echo "  ended with 0 ($lines lines of output, not compared)"
+            echo "  ended with 0 ($lines lines of output, not compared; $took s)"
         fi
         # A clone goes once the last block that runs in it has run.
         [ "$last" = 0 ] || rm -rf "$clone" "$clone.tmp"
@@ -168,8 +170,8 @@ step_docs-test() {
         "an output block shows the output of one command, and the block before it runs 2"
     docs_plant a-last-line-that-fails README.md "$one_file" "${one_file}false"$'\n' \
         "an output block shows the output of one command, and the block before it runs 2"
-    docs_plant a-line-that-fails-before-and README.md $'```sh\ncmake --workflow --preset run ' \
-        $'```sh\nno-such-command && echo passed\ncmake --workflow --preset run ' \
+    docs_plant a-line-that-fails-before-and README.md $'```sh id=presets\ncmake --workflow --preset run ' \
+        $'```sh id=presets\nno-such-command && echo passed\ncmake --workflow --preset run ' \
         "docs-test: command 1 of the block ended with status 127"
     docs_plant a-fence-without-its-language README.md "$one_file" $'```\nc++ -std=c++17 array_max/array_max.cpp && ./a.out\n' \
         "a block that names no language, which is none of sh, bat, output, text"

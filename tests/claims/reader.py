@@ -16,6 +16,8 @@ its experiments. An experiment is a paragraph whose first line is its edit,
 outcome: either a transcript after it, or its last line is one of
   Does not compile at `<code>`: <reason>.
   `<type>` leaves main, and std::terminate ends it.
+The second may go on, on lines of its own, to say what a terminal shows,
+in the words that at_a_terminal() makes from terminate.txt.
 A form to write instead is a comment of its own: prose, then a paragraph
 "Instead:" (or "Instead (C++14, for `<code>`):"), then the form's lines,
 then, for an experiment whose outcome it changes, "With it, <the
