@@ -1,7 +1,6 @@
 // An abstract Shape declares area and perimeter as pure virtual functions,
 // and Rectangle and Circle override both. main reaches each shape through one
 // Shape pointer, and each call runs the version of the object's own class.
-// Neither shape is deleted: both live until the program ends.
 //
 //   $ ./a.out
 //   50
@@ -13,7 +12,6 @@
 // Does not compile at `new Shape()`: the class is abstract.
 //
 // Try it: delete `float perimeter() override { return static_cast<float>(radius * pi * 2); }`.
-// Circle then leaves out perimeter, so it is abstract too:
 // Does not compile at `new Circle(10.0f)`: the class is abstract.
 
 #include <cmath>
@@ -22,9 +20,9 @@
 // The double nearest to pi. M_PI is not standard C++.
 const double pi = 3.141592653589793;
 
-// Not for your own code: Shape has no virtual destructor, so deleting a shape
-// through a Shape* would be undefined; and nothing is const, to keep the
-// example plain.
+// Not for your own code: neither shape is deleted, and deleting one through a
+// Shape* would be undefined, as Shape has no virtual destructor.
+// Nothing is const, to keep the example plain.
 //
 // Instead (C++14, for `std::make_unique`):
 //
