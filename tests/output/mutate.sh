@@ -10,13 +10,15 @@
 # harness_probe.cpp in tests/output/. Each mutant is killed (a test fails),
 # survives, is unchanged (its object file is the same: code that this system
 # does not build, or the same code written otherwise) or stillborn (it does
-# not build). Each run of a changed harness is made in
+# not build); a mutant whose object file is not found fails the run. Each run of a changed harness is made in
 # a PID namespace of its own (unshare, as root): a wrong kill guard there can
 # kill only that namespace's processes, not every process of the machine.
 # Work goes in build/mutate/, a copy of the tracked sources and a build for
 # each worker; MUTATE_JOBS sets how many (half the cores by default), and
-# MUTATE_ONLY="N..." runs only those mutants (as numbered in the results). The survivors are listed in
-# build/mutate/survivors.txt.
+# MUTATE_ONLY="N..." runs only those mutants (as numbered in the results).
+# The survivors are compared with tests/output/survivors.txt, the changes
+# known to survive, each with why: a survivor not in it, and a change in it
+# that was tried and did not survive, or was not made, fail the run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -110,22 +112,30 @@ prepare() {
     local file
     mkdir -p "$dir/objects"
     for file in "${files[@]}"; do
-        code "$dir" "$file" "$dir/objects/$(basename "$file").o"
+        code "$dir" "$file" "$dir/objects/$(basename "$file").o" || return 1
     done
     # Every mutant is measured against this: the sources as they are pass.
     runs "$dir" || { echo "worker $1: the output test fails before any change: $dir/run.log"; return 1; }
 }
 
 # code <worker dir> <source> <file>: the object file that the worker builds
-# of the source, without its debugging information, into the file.
+# of the source, without its debugging information, into the file. The
+# output test with a fault planted builds a copy of its own of the POSIX
+# file, which the mutant does not reach.
 code() {
-    objcopy --strip-debug "$(find "$1/build" -name "$(basename "$2").o" -print -quit)" "$3"
+    local objects
+    mapfile -t objects < <(find "$1/build" -name "$(basename "$2").o" -not -path '*/planted/*')
+    [ ${#objects[@]} = 1 ] || { echo "mutate.sh: ${#objects[@]} object files of $2, not one: ${objects[*]}" >&2; return 1; }
+    objcopy --strip-debug "${objects[0]}" "$3"
 }
 
-# runs <worker dir>: the output test's runs, which fail if any of its tests does.
+# runs <worker dir>: the output test's runs, which fail if any of its tests
+# does, and the harness's planted fault, which its case must catch.
 runs() {
     in_namespace "$1" ./program_output_test --gtest_fail_fast >"$1/run.log" 2>&1 &&
-        in_namespace "$1" perl -e "$ignoring_sigchld" ./program_output_test --gtest_fail_fast >"$1/run.log" 2>&1
+        in_namespace "$1" perl -e "$ignoring_sigchld" ./program_output_test --gtest_fail_fast >"$1/run.log" 2>&1 &&
+        in_namespace "$1" ctest --test-dir ../.. -R '^program_output\.fault\.' -FS built --no-tests=error \
+            >"$1/run.log" 2>&1
 }
 
 
@@ -156,9 +166,12 @@ try() {
     # Run as CI runs it too: as it is, and with standard input closed and
     # SIGCHLD ignored, which is where the harness's own descriptors matter.
     status=survived
-    if ! cmake --build "$dir/build" --target program_output_test harness_probe >"$dir/mutant.log" 2>&1; then
+    if ! cmake --build "$dir/build" --target program_output_test program_output_planted_test harness_probe \
+        >"$dir/mutant.log" 2>&1; then
         status=stillborn
-    elif code "$dir" "$file" "$dir/mutant.o" && cmp -s "$dir/mutant.o" "$dir/objects/$(basename "$file").o"; then
+    elif ! code "$dir" "$file" "$dir/mutant.o"; then
+        status=lost
+    elif cmp -s "$dir/mutant.o" "$dir/objects/$(basename "$file").o"; then
         status=unchanged
     elif ! runs "$dir"; then
         status=killed
@@ -193,4 +206,31 @@ grep '^survived' "$work/results.txt" >"$work/survivors.txt" || true
 for status in killed survived unchanged stillborn; do
     printf '%s: %d\n' "$status" "$(grep -c "^$status" "$work/results.txt" || true)"
 done
+# Where the tests kill no mutant, the mutants did not reach what they ran.
+[ -n "${MUTATE_ONLY:-}" ] || grep -q '^killed' "$work/results.txt" ||
+    { echo "mutate.sh: no mutant was killed: the tests did not run the changed code"; exit 1; }
+# A mutant whose object file could not be found was not tried.
+! grep '^lost' "$work/results.txt" || { echo "mutate.sh: these mutants' object files were not found"; exit 1; }
 echo "survivors: $work/survivors.txt"
+
+# A change as the list of known survivors names it: its file, and its line
+# before and after, each without the indent, tab-separated.
+keys() {
+    perl -ne 'chomp; my @f = split /\t/; next unless @f == 6; my ($file) = $f[2] =~ /^(.*):\d+$/;
+        for (@f[3, 5]) { s/^\s+|\s+$//g } print "$file\t$f[3]\t$f[5]\n"' "$@" | LC_ALL=C sort
+}
+known=tests/output/survivors.txt
+sed -e '/^#/d' -e '/^$/d' "$known" | LC_ALL=C sort >"$work/known.txt"
+keys "$work/survivors.txt" >"$work/survived.keys"
+keys "$work/results.txt" >"$work/tried.keys"
+# Where only some mutants ran, only what they tried is held against the list.
+LC_ALL=C comm -12 "$work/known.txt" "$work/tried.keys" >"$work/known.tried"
+[ -n "${MUTATE_ONLY:-}" ] || cp "$work/known.txt" "$work/known.tried"
+LC_ALL=C comm -23 "$work/survived.keys" "$work/known.txt" >"$work/new.txt"
+LC_ALL=C comm -13 "$work/survived.keys" "$work/known.tried" >"$work/gone.txt"
+if [ -s "$work/new.txt" ] || [ -s "$work/gone.txt" ]; then
+    [ ! -s "$work/new.txt" ] || { echo "survivors that $known does not list:"; cat "$work/new.txt"; }
+    [ ! -s "$work/gone.txt" ] || { echo "changes that $known lists, which no longer survive or are no longer made:"; cat "$work/gone.txt"; }
+    exit 1
+fi
+echo "the survivors are those that $known lists"
