@@ -493,6 +493,20 @@ TEST(RunProgram, FailsAndEndsWhatARunThatEndedLeftRunning) {
     EXPECT_FALSE(anyChildLeft());
 }
 
+// What a run leaves that ends within the run's grace is no failure: the run
+// is the program's own, and the harness waits for what it left. The witness
+// shows the grandchild, which outlives the program, ended before the run did.
+TEST(RunProgram, WaitsWithinItsGraceForWhatARunLeft) {
+    Witness witness;
+    RunRequest request = probeDoing(closeBoth + Steps{"grandchild", "200", "exit", "3"});
+    request.grace = std::chrono::seconds(10);
+    const Outcome result = runProgram(request);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_TRUE(witness.ended(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(anyChildLeft());
+}
+
 // A program that reads its standard input, where the input is held open, as
 // a terminal's is, waits, and is stopped at its deadline.
 TEST(RunProgram, FailsAProgramThatWaitsForInput) {

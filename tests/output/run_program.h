@@ -27,10 +27,9 @@ enum class Output { Pipe, Full, Closed };
 // within a second.
 const std::chrono::milliseconds runDeadline = std::chrono::seconds(30);
 const std::size_t outputBound = 1024 * 1024;
-// How long, on POSIX, a run that ended may leave what ends with it (a
-// sanitizer's symbolizer, whose input the program's end has closed) before
-// what is left is ended and the run fails. A Windows job counts what is
-// left at once.
+// How long a run that ended may leave what ends with it (a sanitizer's
+// symbolizer, whose input the program's end has closed) before what is left
+// is ended and the run fails.
 const std::chrono::milliseconds runGrace(500);
 
 struct RunRequest {

@@ -9,6 +9,7 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -456,19 +457,26 @@ Outcome runProgram(const RunRequest &request) {
         ADD_FAILURE() << "WaitForMultipleObjects failed: " << GetLastError();
         return {};
     }
-    // Ended by itself, it must have left nothing of its job running: all that
-    // is left is ended with the job, and the run fails.
-    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
-    if (!succeeds(QueryJob, [&] {
-            return QueryInformationJobObject(
-                job.get(), JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr);
-        })) {
-        ADD_FAILURE() << "QueryInformationJobObject failed: " << GetLastError();
-        return {};
-    }
-    if (accounting.ActiveProcesses != 0) {
-        ADD_FAILURE() << leftRunning(command[0]);
-        return {};
+    // Ended by itself, it must have left nothing of its job running once its
+    // grace is over: what is left then is ended with the job, and the run fails.
+    const std::chrono::steady_clock::time_point grace = std::chrono::steady_clock::now() + request.grace;
+    for (;;) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+        if (!succeeds(QueryJob, [&] {
+                return QueryInformationJobObject(
+                    job.get(), JobObjectBasicAccountingInformation, &accounting, sizeof accounting, nullptr);
+            })) {
+            ADD_FAILURE() << "QueryInformationJobObject failed: " << GetLastError();
+            return {};
+        }
+        if (accounting.ActiveProcesses == 0) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= grace) {
+            ADD_FAILURE() << leftRunning(command[0]);
+            return {};
+        }
+        Sleep(5);
     }
     killer.ended();
     const PipeReader::End outEnd = outReader.end();
