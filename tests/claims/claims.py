@@ -25,6 +25,7 @@ import hashlib
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 
@@ -396,7 +397,6 @@ def written(text, windows):
 def ended(returncode):
     """How a process ended: "exit <n>" or "signal SIGABRT"."""
     if returncode < 0:
-        import signal
         try:
             return f"signal {signal.Signals(-returncode).name}"
         except ValueError:
@@ -482,10 +482,10 @@ class Checker:
         """What a shell says after the program aborts, and the status it
         then has: the shell's own words after the program's, on a line of
         their own, as dash writes them or bash as sh."""
-        import signal
-        if int(row["status"]) - 128 != signal.SIGABRT or not os.path.exists("/bin/sh"):
+        name = row["ends"][len("signal "):]
+        if int(row["status"]) - 128 != getattr(signal, name, None) or not os.path.exists("/bin/sh"):
             raise CheckFailed(f"{what}: tests/claims/terminate.txt says what a shell says on {row['platform']}, "
-                              "and this is not it: no /bin/sh, or another number for SIGABRT")
+                              f"and this is not it: no /bin/sh, or another number for {name}")
         try:
             done = subprocess.run(["/bin/sh", "-c", '"$0"; echo $?', exe], stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30, preexec_fn=limit_core)

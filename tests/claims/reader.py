@@ -232,10 +232,9 @@ def at_a_terminal(type_name, table=TERMINATE_TABLE):
         raise Rejected("tests/claims/terminate.txt: the row that says what the shell says is a native run that ends "
                        "with a signal, writes one line, and gives the status a shell then has (128 and more)")
     written = row["stderr"][:-2].replace("<type>", type_name)
-    number = int(row["status"]) - 128
     return (f"At a terminal on {row['platform']}, built with g++, it writes \"{written}\" and aborts: the shell "
             f"says \"{row['shell']}\" (or \"{row['shell']} (core dumped)\" where core files are on), and `echo $?` "
-            f"prints {128 + number}, which is 128 plus {number}, the number of {signal.group(1)}.")
+            f"prints {status}, which is 128 plus {int(status) - 128}, the number of {signal.group(1)}.")
 
 
 def loose(text):

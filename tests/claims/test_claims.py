@@ -66,7 +66,7 @@ class Terminal(unittest.TestCase):
 
     @unittest.skipUnless(os.name == "posix", "the shell's words are checked on Linux")
     def test_a_shell_says_aborted_only_for_a_program_that_aborts(self):
-        row = {"shell": "Aborted", "status": "134", "platform": "Linux"}
+        row = {"shell": "Aborted", "status": "134", "ends": "signal SIGABRT", "platform": "Linux"}
 
         class Said:
             def say(self, text):
@@ -88,6 +88,10 @@ class Terminal(unittest.TestCase):
                     else:
                         with self.assertRaises(claims.CheckFailed):
                             claims.Checker.expect_shell(said, "it", exe, row, b"left\n")
+            # A status that is not 128 plus the signal that the row names.
+            with self.assertRaises(claims.CheckFailed):
+                claims.Checker.expect_shell(Said(), "it", os.path.join(directory, "program0"),
+                                            dict(row, ends="signal SIGSEGV"), b"left\n")
 
 
 class Faults(unittest.TestCase):
