@@ -418,12 +418,13 @@ struct SilentInput::Ends {
     Descriptor saved;  // this process's own standard input, where it had one
 };
 
+// Saved first, so that where no pipe is made the end puts back what was.
 SilentInput::SilentInput() : ends_(new Ends) {
+    // Kept above 2, as a test process may have started with 0 closed.
+    ends_->saved.reset(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
     if (!makePipe(ends_->pipe)) {
         return;
     }
-    // Kept above 2, as a test process may have started with 0 closed.
-    ends_->saved.reset(fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3));
     if (dup2(ends_->pipe.read.get(), STDIN_FILENO) != STDIN_FILENO) {
         ADD_FAILURE() << "dup2 failed for a silent standard input: " << std::strerror(errno);
     }
