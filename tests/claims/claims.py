@@ -884,8 +884,9 @@ def readme(path, check, programs=None):
     with open(path, encoding="utf-8", newline="") as f:
         old = f.read()
     try:
+        reader.check_line_ends(old)
         text = readme_text(old, read)
-    except ReadmeFailed as error:
+    except (ReadmeFailed, reader.Rejected) as error:
         raise CheckFailed(f"{path}, {error}") from None
     if text == old:
         return f"{path} is as tests/claims/claims.py writes it"

@@ -359,13 +359,21 @@ def prose_fault(text, code, printed):
     return ""
 
 
+def check_line_ends(text):
+    """Raises Rejected where a line ends in CR LF, saying how to mend it."""
+    if "\r" in text:
+        line = text.count("\n", 0, text.index("\r")) + 1
+        raise Rejected(f"line {line} ends in CR LF, and every line must end in LF alone: git checks the "
+                       "repository out so (.gitattributes); convert a copy made some other way, with dos2unix "
+                       "or your editor's line-end setting")
+
+
 def check_text(text):
     """Raises Rejected where the text is not one the reader reads: a source is
     printable ASCII in lines that end with a newline."""
     if not text.endswith("\n"):
         raise Rejected("the source does not end with a newline")
-    if "\r" in text:
-        raise Rejected("the source holds a carriage return")
+    check_line_ends(text)
     for line in text.split("\n"):
         if re.search(r"[^ -~]", line):
             raise Rejected(f"a line holds a byte that is not printable ASCII (a tab, or another encoding's): {line}")
