@@ -43,7 +43,7 @@ import cxxlex
 HERE = os.path.dirname(os.path.abspath(__file__))
 ERRORS_TABLE = os.path.join(HERE, "compile_errors.txt")
 TERMINATE_TABLE = os.path.join(HERE, "terminate.txt")
-TERMINATE_FIELDS = ("runtime", "launcher", "stderr", "ends", "shell", "status", "platform", "where")
+TERMINATE_FIELDS = ("runtime", "launcher", "stderr", "ends", "shell", "status", "system", "platform", "where")
 
 # A comment line's place in the code, while edits are made to the code alone:
 # its number as one character of Unicode's private use area, between two
@@ -211,9 +211,9 @@ def terminate_rows(table=TERMINATE_TABLE):
         missing = [name for name in ("runtime", "launcher", "stderr", "ends", "platform", "where") if name not in row]
         if missing:
             raise Rejected(f"tests/claims/terminate.txt: the row for {row.get('runtime', '?')} lacks {missing[0]}")
-        if ("shell" in row) != ("status" in row):
-            raise Rejected(f"tests/claims/terminate.txt: the row for {row['runtime']} gives a shell's words and "
-                           "status together, or neither")
+        if not ("shell" in row) == ("status" in row) == ("system" in row):
+            raise Rejected(f"tests/claims/terminate.txt: the row for {row['runtime']} gives a shell's words, "
+                           "status and system together, or none of them")
     return rows
 
 
