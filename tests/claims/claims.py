@@ -275,6 +275,7 @@ def configure(options):
     out = options.binary_dir
     build = {
         "build_dir": options.build_dir,
+        "cmake": options.cmake,
         "launcher": options.launcher,
         "windows": options.windows == "ON",
         "compiler": options.compiler,
@@ -528,8 +529,8 @@ class Checker:
                               "now stands: build again (cmake --build) before the tests")
         exe = self.files[target]
         if not self.build["recorded"]:
-            done = subprocess.run(["cmake", "--build", self.build["build_dir"], "--config", self.config,
-                                   "--target", target], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            done = subprocess.run([self.build["cmake"], "--build", self.build["build_dir"], "--config",
+                                   self.config, "--target", target], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                   timeout=300)
             return done.returncode == 0, done.stdout.decode("utf-8", "replace"), exe
         record = exe + ".claims.json"
@@ -994,7 +995,7 @@ def main(argv):
     p = commands.add_parser("cram", help="write the transcripts as tests for cram")
     p.add_argument("directory")
     p = commands.add_parser("configure", help="what the build needs (run by tests/claims/CMakeLists.txt)")
-    for option in ("source-dir", "binary-dir", "build-dir", "compiler", "msvc", "runtime", "launch",
+    for option in ("source-dir", "binary-dir", "build-dir", "cmake", "compiler", "msvc", "runtime", "launch",
                    "library-checks", "asan", "windows", "recorded"):
         p.add_argument("--" + option, required=option not in ("library-checks",), default="")
     p.add_argument("--programs", nargs="+", required=True)

@@ -40,8 +40,8 @@ class Readme(unittest.TestCase):
         self.assertTrue(endings.startswith("SIGABRT (Linux, Linux under qemu, libc++ and macOS)"))
         self.assertIn("exit status 0xC0000409 (MSVC and clang-cl)", endings)
         for row in claims.reader.terminate_rows():
-            self.assertEqual(set(row) - {"shell", "status", "system"}, {"runtime", "launcher", "stderr", "ends", "platform",
-                                                              "where"})
+            self.assertEqual(set(row) - {"shell", "status", "system"},
+                             {"runtime", "launcher", "stderr", "ends", "platform", "where"})
 
 
 class Terminal(unittest.TestCase):
@@ -188,7 +188,7 @@ class Configure(unittest.TestCase):
             binary = os.path.join(directory, "binary")
             os.makedirs(binary)
             arguments = ["configure", "--source-dir", source, "--binary-dir", binary, "--build-dir", directory,
-                         "--compiler", "msvc" if msvc else "gnu", "--msvc", "ON" if msvc else "OFF",
+                         "--cmake", "cmake", "--compiler", "msvc" if msvc else "gnu", "--msvc", "ON" if msvc else "OFF",
                          "--runtime", "msvc", "--launch", "native", "--library-checks=", "--asan", "OFF",
                          "--windows", "OFF", "--recorded", "ON", "--programs", "a_misspelt_form",
                          "a_need_not_said", "a_form_that_needs_more_than_it_says"]
