@@ -1,13 +1,18 @@
 """skips.py <build directory> <configuration> <ctest> <status>: CTest reads a
-skip from a test binary's status alone, and from no text that a test prints.
+skip from a test binary's status alone, and from no text that a test prints,
+and no property of a test makes CTest report other than what it ran.
 
-No test of the build has a pattern of text that makes its result a skip,
-and every test that runs a GoogleTest binary skips on <status>, the one that
+Each test of the build has only properties that PROPERTIES lists, each
+with a value that it takes: none that turns a test off (DISABLED), turns its
+result over (WILL_FAIL), or reads its result from the text that it prints
+(PASS_, FAIL_ and SKIP_REGULAR_EXPRESSION), nor any this does not know.
+Every test that runs a GoogleTest binary skips on <status>, the one that
 test_main gives where every test it ran skipped as allowed. Then the same
 properties are shown at work, on tests of their own that CTest runs: one
 that prints GoogleTest's skip marker and fails must fail, on either stream,
 one that prints it and passes must pass, and one that ends with the status
-must skip.
+must skip; and tests with each property that turns a result, listed as the
+build's are, must be rejected.
 """
 
 import json
@@ -20,8 +25,48 @@ import tempfile
 MARKER = "[  SKIPPED ] no value"
 
 
+def names(value):
+    return isinstance(value, list) and all(isinstance(item, str) and item for item in value)
+
+
+# The properties that a test of the build may have, each with what its value
+# must be (status is the skip status): a test runs where it is, for as long
+# as it may, after the tests it needs, with the environment that it names.
+PROPERTIES = {
+    "WORKING_DIRECTORY": lambda value, status: isinstance(value, str) and os.path.isabs(value),
+    "TIMEOUT": lambda value, status: isinstance(value, (int, float)) and 0 < value <= 1200,
+    "DEPENDS": lambda value, status: names(value),
+    "FIXTURES_SETUP": lambda value, status: value == ["built"],
+    "FIXTURES_REQUIRED": lambda value, status: value == ["built"],
+    "RESOURCE_LOCK": lambda value, status: value == ["build_tree"],
+    "ENVIRONMENT": lambda value, status: names(value) and all(item.startswith("LSAN_OPTIONS=") for item in value),
+    "SKIP_RETURN_CODE": lambda value, status: value == int(status),
+}
+# The harness's planted fault must fail in the one way that its patterns
+# name; that test alone may read its result from what it prints. A test
+# named here that the build does not have fails, so that the exception goes
+# with the test.
+PRINTED_RESULT = {
+    "program_output.fault.input_left_to_the_child": ("PASS_REGULAR_EXPRESSION", "FAIL_REGULAR_EXPRESSION"),
+}
+
+
 def properties(test):
     return {p["name"]: p["value"] for p in test.get("properties", [])}
+
+
+def unknown_property(test, status):
+    """What is wrong with the test's properties, or None."""
+    allowed = PRINTED_RESULT.get(test["name"], ())
+    for name, value in properties(test).items():
+        if name in allowed:
+            continue
+        if name not in PROPERTIES:
+            return f"{test['name']} has the property {name}, which is none that a test of the build may have " \
+                   f"({', '.join(PROPERTIES)})"
+        if not PROPERTIES[name](value, status):
+            return f"{test['name']} has the property {name} with the value {value!r}, which it does not take"
+    return None
 
 
 def listed(build, config, ctest):
@@ -44,11 +89,14 @@ def main(build, config, ctest, status):
     except RuntimeError as error:
         return str(error)
     gtests = 0
+    for name in PRINTED_RESULT:
+        if not any(test["name"] == name for test in tests):
+            return f"skips.py lets {name} read its result from what it prints, and the build has no such test"
     for test in tests:
         found = properties(test)
-        if "SKIP_REGULAR_EXPRESSION" in found:
-            return f"{test['name']} has a pattern of text that makes its result a skip: " \
-                   f"{found['SKIP_REGULAR_EXPRESSION']}"
+        fault = unknown_property(test, status)
+        if fault:
+            return fault
         # Its command may start with the target's emulator.
         if any(re.search(r"_test(\.exe)?$", os.path.basename(word)) for word in test.get("command", [])):
             gtests += 1
@@ -80,7 +128,37 @@ def main(build, config, ctest, status):
         if line.group(1) != result:
             return f"with these properties, a test that {name.replace('_', ' ')} is reported {line.group(1)}, " \
                    f"not {result}:\n{output}"
-    print(f"{len(tests)} tests, {gtests} of them GoogleTest's: a skip is a status, and no text")
+    fault = planted(ctest, config, status)
+    if fault:
+        return fault
+    print(f"{len(tests)} tests, {gtests} of them GoogleTest's: a skip is a status, and no text; "
+          f"each property is one that this knows")
+    return None
+
+
+def planted(ctest, config, status):
+    """Tests with each property that turns what CTest reports, and with
+    values that the known ones do not take, listed by ctest as the build's
+    are, must each be rejected, naming the property."""
+    plants = {
+        "DISABLED": "TRUE", "WILL_FAIL": "TRUE", "PASS_REGULAR_EXPRESSION": "passed",
+        "FAIL_REGULAR_EXPRESSION": "failed", "SKIP_REGULAR_EXPRESSION": "skipped", "REQUIRED_FILES": "/nonexistent",
+        "SKIP_RETURN_CODE": "0", "ENVIRONMENT": "PATH=/nonexistent", "FIXTURES_REQUIRED": "other",
+    }
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "CTestTestfile.cmake"), "w") as f:
+            for n, (name, value) in enumerate(plants.items()):
+                f.write(f'add_test(array_max.output.{n} "{sys.executable.replace(chr(92), "/")}" -c "pass")\n'
+                        f'set_tests_properties(array_max.output.{n} PROPERTIES {name} "{value}")\n')
+        try:
+            tests = {test["name"]: test for test in listed(directory, config, ctest)}
+        except RuntimeError as error:
+            return str(error)
+    for n, name in enumerate(plants):
+        test = tests.get(f"array_max.output.{n}")
+        fault = unknown_property(test, status) if test else None
+        if fault is None or name not in fault:
+            return f"a test with the property {name} {plants[name]} was not rejected: {fault}"
     return None
 
 
