@@ -10,7 +10,8 @@
                                     the tests, the output test's table
   claims.py check <build> <test>    checks one claim, when ctest runs it
   claims.py unit                    runs the reader's own unit tests
-  claims.py blocks, marked          reads the documents' blocks (documents.py)
+  claims.py blocks, listed          reads the documents' blocks (documents.py)
+  claims.py run, script             runs one on its hosted job, or shows how
 
 A check builds nothing of its own: the build makes every copy that a claim is
 about (a program with an experiment's edit, or with forms to write instead),
@@ -1007,9 +1008,18 @@ def main(argv):
     p.add_argument("--clones", required=True)
     p.add_argument("--baseline")
     p.add_argument("--steps", nargs="+", required=True)
-    p.add_argument("--packages", nargs="+", required=True)
-    p = commands.add_parser("marked", help="the documents' blocks marked for a platform, as JSON")
+    p.add_argument("--jobs", nargs="+", required=True)
+    p.add_argument("--packages", nargs="+", required=True, help="<group>:<package>, for each of .ci/packages.txt")
+    p.add_argument("--only", nargs="+", help="the chains of blocks with these ids alone")
+    p.add_argument("--others", nargs="+", default=[], help="every chain but those with these ids")
+    p = commands.add_parser("listed", help="the documents' blocks of commands, as JSON")
     p.add_argument("root")
+    p = commands.add_parser("run", help="run a block on its hosted job, after those it needs, in its shell")
+    p.add_argument("id")
+    p.add_argument("--root", default=ROOT)
+    p = commands.add_parser("script", help="the script that run runs for a block")
+    p.add_argument("id")
+    p.add_argument("--root", default=ROOT)
     p = commands.add_parser("check", help="check one claim (run by ctest)")
     p.add_argument("settings")
     p.add_argument("test")
@@ -1041,14 +1051,23 @@ def main(argv):
         return 0
     if options.command == "configure":
         return configure(options)
-    if options.command in ("blocks", "marked"):
+    if options.command in ("blocks", "listed", "run", "script"):
         import documents
         try:
-            if options.command == "marked":
-                print(json.dumps(documents.marked(options.root)))
+            if options.command == "listed":
+                print(json.dumps(documents.listed(options.root)))
+            elif options.command == "run":
+                return documents.run_hosted(options.root, options.id)
+            elif options.command == "script":
+                chain = documents.hosted_chain(options.root, options.id, here=False)
+                sys.stdout.buffer.write(documents.hosted_script(chain[-1]).encode())
             else:
-                documents.plan(options.directory, options.root, options.clones, options.steps, options.packages,
-                               options.baseline)
+                packages = {}
+                for pair in options.packages:
+                    group, _, name = pair.partition(":")
+                    packages[name] = group
+                documents.plan(options.directory, options.root, options.clones, options.steps, packages,
+                               options.baseline, options.jobs, options.only, options.others)
         except documents.DocumentError as error:
             print(error, file=sys.stderr)
             return 1
