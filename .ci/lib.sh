@@ -33,6 +33,11 @@ use_ccache() {
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
     export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
     export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_UMASK=000
+    # Made for all to write too, where it is made here.
+    if [ ! -d "$CCACHE_DIR" ]; then
+        mkdir -p "$(dirname "$CCACHE_DIR")"
+        (umask 000 && mkdir "$CCACHE_DIR")
+    fi
 }
 
 # say <text>: a heading inside a step.
@@ -51,30 +56,51 @@ passed() {
     sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p'
 }
 
-# need_build <preset>: the preset's build as the source now stands, configured
-# first where it is missing, so that a step run alone has what it reads.
-need_build() {
-    if [ ! -f "build/$1/CMakeCache.txt" ]; then
-        say "build/$1 is missing: configuring it"
-        cmake --preset "$1" >/dev/null
+# The one build of the presets run and test is README's presets block's, in
+# the clone that the presets step runs the block in (docs_chain presets);
+# the steps after it read it there, and run in it what they run as the
+# blocks' user (docs_exec presets).
+#   preset_build <preset>     prints the build's directory
+#   need_configured <preset>  that build configured, from the source as it
+#                             now stands: where the clone is missing or was
+#                             made from another state of the source, it is
+#                             made anew, so that a step run alone has what
+#                             it reads
+#   need_build <preset>       that build configured and brought up to date
+preset_build() {
+    docs_home
+    echo "$docs_clones/clone-presets/build/$1"
+}
+need_configured() {
+    local clone
+    docs_home
+    clone=$docs_clones/clone-presets
+    if [ ! -f "$clone.tmp/state" ] || [ "$(cat "$clone.tmp/state")" != "$(docs_state)" ]; then
+        say "the presets clone is missing, or was made from another state of the source: made anew"
+        docs_clone "$clone"
     fi
-    cmake --build --preset "$1"
+    [ -f "$clone/build/$1/CMakeCache.txt" ] || docs_exec presets cmake --preset "$1" >/dev/null
+}
+need_build() {
+    need_configured "$1"
+    docs_exec presets cmake --build --preset "$1"
 }
 
 # read_programs: sets programs (the build's programs) and status_of (the exit
 # status that each one's run ends with), from the list that configuring writes.
 read_programs() {
-    [ -f build/test/programs.txt ] || cmake --preset test >/dev/null
+    local name status rest list
+    need_configured test
+    list=$(preset_build test)/programs.txt
     declare -gA status_of=()
     programs=()
-    local name status rest
     while read -r name status rest; do
-        [[ $name =~ ^[a-z_]+$ && -z $rest ]] || { echo "build/test/programs.txt: bad line '$name $status $rest'"; exit 1; }
-        number "exit status of $name in build/test/programs.txt" "$status"
+        [[ $name =~ ^[a-z_]+$ && -z $rest ]] || { echo "$list: bad line '$name $status $rest'"; exit 1; }
+        number "exit status of $name in $list" "$status"
         programs+=("$name")
         status_of[$name]=$status
-    done <build/test/programs.txt
-    [ ${#programs[@]} -gt 0 ] || { echo "build/test/programs.txt lists no programs"; exit 1; }
+    done <"$list"
+    [ ${#programs[@]} -gt 0 ] || { echo "$list lists no programs"; exit 1; }
 }
 
 # ends_as <what> <status> <stdout file> <stderr file> <expected status> <expected stdout> <expected stderr>:
@@ -88,14 +114,32 @@ ends_as() {
     fi
 }
 
-# The steps, in the order of a full run; each group file adds its own with
-# ci_step <name> <package groups> <what it checks>, and defines step_<name>.
-# The groups are those of .ci/packages.txt that the step needs; .ci/run
-# installs what the machine lacks of them before it runs the step.
-steps=()
-declare -A step_what=() step_groups=()
-ci_step() {
-    steps+=("$1")
-    step_groups[$1]=$2
-    step_what[$1]=$3
+# read_steps: the one list of steps, .ci/steps.txt, read: steps (in the
+# order of a full run), jobs (in the order of their first steps), for each
+# step its package groups, chains of blocks and what it checks, and for
+# each job its steps. Fails where a line is not a step's, or where
+# a step has no function step_<name> or a function step_<name> no line.
+read_steps() {
+    local name job groups blocks what number=0 defined
+    steps=() jobs=()
+    declare -gA step_groups=() step_blocks=() step_what=() job_steps=()
+    while read -r name job groups blocks what; do
+        number=$((number + 1))
+        [[ -z $name || $name == '#'* ]] && continue
+        [[ $name =~ ^[a-z][a-z0-9-]*$ && $job =~ ^[a-z][a-z0-9-]*$ && $groups =~ ^(-|[a-z0-9]+(,[a-z0-9]+)*)$ &&
+            $blocks =~ ^(-|[a-z][a-z0-9-]*(,[a-z][a-z0-9-]*)*)$ && -n $what ]] ||
+            { echo ".ci/steps.txt:$number: not <step> <job> <package groups> <blocks> <what it checks>"; exit 2; }
+        [ -z "${step_what[$name]+set}" ] || { echo ".ci/steps.txt:$number: the step $name is listed twice"; exit 2; }
+        declare -F "step_$name" >/dev/null || { echo ".ci/steps.txt:$number: no function step_$name in .ci/steps/"; exit 2; }
+        steps+=("$name")
+        [ -n "${job_steps[$job]+set}" ] || jobs+=("$job")
+        job_steps[$job]+="$name "
+        step_groups[$name]=${groups/#-/}
+        step_blocks[$name]=${blocks/#-/}
+        step_what[$name]=$what
+    done <.ci/steps.txt
+    while read -r _ _ defined; do
+        [[ $defined != step_* || -n ${step_what[${defined#step_}]+set} ]] ||
+            { echo ".ci/run: the function $defined is no step of .ci/steps.txt"; exit 2; }
+    done < <(declare -F)
 }

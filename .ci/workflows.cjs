@@ -1,302 +1,59 @@
-// node .ci/workflows.cjs <node_modules> <root> <releases> <step>...: reads
-// the workflows in <root>/.github/workflows as GitHub would, and fails on
-// any of these:
-// - a step of .ci/run (those named) that does not run exactly once for each
-//   Debian release (<releases>, the values of matrix.debian, space-separated)
-//   in a GitHub step that runs even after an earlier one failed;
-// - an if: that names a matrix key or value that does not exist, or reads
-//   anything but the matrix and the status functions where that must be known;
-// - continue-on-error anywhere, a matrix that fails fast, a job without a
-//   time limit, an action other than actions/checkout at a version on Node 24,
-//   a checkout that keeps its credentials, an expression in a run: script;
-// - a shellcheck finding in a run: script of shell bash or sh (others are
-//   listed as not checked);
-// - a line of a block of README.md, BUILDING.md or HACKING.md marked for a
-//   platform (```sh platform=macos, ```bat platform=windows) that no one job
-//   on that platform runs as the whole run: script of a step, in the block's
-//   order.
-// - a key or a value that the workflows do not use: each level holds only the
-//   keys that it is known to hold, the triggers, concurrency, permissions,
-//   runners, container, shells, environment and each action's with: are the
-//   ones these workflows have, and a job neither needs another nor has an if:.
+// node .ci/workflows.cjs <node_modules> <root>: reads the workflows in
+// <root>/.github/workflows, and fails on any of these:
+// - a key or a value that these workflows do not use: each level holds only
+//   the keys that it is known to hold, and each of those only the values
+//   that it is known to take (the triggers, concurrency, permissions,
+//   runners, container, matrix, shells, the environment's names and values,
+//   actions/checkout alone and its with:), so that nothing can be added that
+//   this lint does not read (an if:, continue-on-error, a trigger's paths, a
+//   shell of one's own);
+// - an expression in a run: script, a shellcheck finding in a run: script
+//   of shell bash or sh (scripts of pwsh are listed as not checked), a cmd
+//   script of more than one line (cmd ends it with its last line's status);
+// - a run: script that runs .ci/run other than as the Linux jobs do, one
+//   for each job that .ci/run --jobs-json gives, so that no workflow holds a
+//   second list of steps;
+// - a line of one of the documents' command blocks in a run: script (no
+//   block is copied into a workflow), a step that runs a block through the
+//   documents' reader (claims.py run <id>) that names no block, one of
+//   another system, or runs in another shell than the block's, and a block
+//   marked for macOS or Windows that no job there runs so.
 // Exit status: 0 for none, 1 for findings, 2 when it could not read or run.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
 
-const documents = ['README.md', 'BUILDING.md', 'HACKING.md'];
-const platforms = { macos: /^macos-/, windows: /^windows-/, linux: /^ubuntu-/ };
-const markable = ['macos', 'windows'];
-const statusFunctions = ['success', 'failure', 'cancelled', 'always'];
-
 const problems = new Set();
 function problem(text) {
     problems.add(text);
 }
 
-// ---- GitHub's expressions: as much as an if: of these workflows uses.
+// ---- What the workflows may hold: the keys and values that they use.
 
-function tokenize(text) {
-    const tokens = [];
-    const pattern = /\s*(?:('(?:[^']|'')*')|(-?\d+(?:\.\d+)?)|([A-Za-z_][A-Za-z0-9_-]*)|(==|!=|<=|>=|&&|\|\||[()[\].,!<>]))/y;
-    let at = 0;
-    while (at < text.length) {
-        if (/^\s*$/.test(text.slice(at))) break;
-        pattern.lastIndex = at;
-        const m = pattern.exec(text);
-        if (!m) throw new Error(`cannot read the expression at "${text.slice(at)}"`);
-        at = pattern.lastIndex;
-        if (m[1] !== undefined) tokens.push({ kind: 'literal', value: m[1].slice(1, -1).replace(/''/g, "'") });
-        else if (m[2] !== undefined) tokens.push({ kind: 'literal', value: Number(m[2]) });
-        else if (m[3] !== undefined) tokens.push({ kind: 'name', value: m[3] });
-        else tokens.push({ kind: 'op', value: m[4] });
-    }
-    return tokens;
-}
-
-function parseExpression(text) {
-    const tokens = tokenize(text);
-    let at = 0;
-    const peek = (value) => at < tokens.length && tokens[at].kind === 'op' && tokens[at].value === value;
-    const expect = (value) => {
-        if (!peek(value)) throw new Error(`expected "${value}" in: ${text}`);
-        at++;
-    };
-    function binary(next, ops) {
-        return () => {
-            let left = next();
-            while (ops.some(peek)) {
-                const op = tokens[at++].value;
-                left = { type: 'binary', op, left, right: next() };
-            }
-            return left;
-        };
-    }
-    function unary() {
-        if (peek('!')) {
-            at++;
-            return { type: 'not', operand: unary() };
-        }
-        return primary();
-    }
-    function primary() {
-        const token = tokens[at++];
-        if (!token) throw new Error(`unexpected end of: ${text}`);
-        if (token.kind === 'literal') return { type: 'literal', value: token.value };
-        if (token.kind === 'op' && token.value === '(') {
-            const inner = or();
-            expect(')');
-            return inner;
-        }
-        if (token.kind !== 'name') throw new Error(`unexpected "${token.value}" in: ${text}`);
-        const keyword = { true: true, false: false, null: null };
-        if (token.value in keyword) return { type: 'literal', value: keyword[token.value] };
-        if (peek('(')) {
-            at++;
-            const args = [];
-            while (!peek(')')) {
-                args.push(or());
-                if (!peek(')')) expect(',');
-            }
-            at++;
-            return { type: 'call', name: token.value, args };
-        }
-        const names = [token.value];
-        for (;;) {
-            if (peek('.')) {
-                at++;
-                const name = tokens[at++];
-                if (!name || name.kind !== 'name') throw new Error(`expected a name after "." in: ${text}`);
-                names.push(name.value);
-            } else if (peek('[')) {
-                at++;
-                const index = tokens[at++];
-                if (!index || index.kind !== 'literal') throw new Error(`only a literal index is read, in: ${text}`);
-                names.push(String(index.value));
-                expect(']');
-            } else {
-                return { type: 'reference', names };
-            }
-        }
-    }
-    const and = binary(binary(binary(unary, ['<', '<=', '>', '>=']), ['==', '!=']), ['&&']);
-    const or = binary(and, ['||']);
-    const tree = or();
-    if (at !== tokens.length) throw new Error(`unexpected "${tokens[at].value}" in: ${text}`);
-    return tree;
-}
-
-function walk(tree, visit) {
-    visit(tree);
-    for (const child of [tree.left, tree.right, tree.operand, ...(tree.args || [])]) {
-        if (child) walk(child, visit);
-    }
-}
-
-// An if: as GitHub reads it: the whole text, or the one ${{ }} that is all of
-// it; without a status function it is success() && (...). Text around an
-// expression would make a string, which is always true.
-function readCondition(value) {
-    if (value === undefined) return { type: 'call', name: 'success', args: [] };
-    if (typeof value !== 'string') return { type: 'literal', value };
-    let text = value;
-    const whole = /^\s*\$\{\{([\s\S]*)\}\}\s*$/.exec(value);
-    if (whole && !whole[1].includes('${{') && !whole[1].includes('}}')) text = whole[1];
-    else if (value.includes('${{')) throw new Error(`text around \${{ }} makes it a string, always true: ${value}`);
-    const tree = parseExpression(text);
-    let status = false;
-    walk(tree, (node) => {
-        status = status || (node.type === 'call' && statusFunctions.includes(node.name));
-    });
-    if (status) return tree;
-    return { type: 'binary', op: '&&', left: { type: 'call', name: 'success', args: [] }, right: tree };
-}
-
-function truthy(value) {
-    return !(value === false || value === null || value === '' || value === 0 || Number.isNaN(value));
-}
-
-function toNumber(value) {
-    if (value === null) return 0;
-    if (typeof value === 'boolean') return value ? 1 : 0;
-    if (typeof value === 'number') return value;
-    if (typeof value === 'string') return value.trim() === '' ? 0 : Number(value);
-    return NaN;
-}
-
-function looselyEqual(left, right) {
-    if (typeof left === 'string' && typeof right === 'string') return left.toLowerCase() === right.toLowerCase();
-    if (typeof left === typeof right && (left === null || typeof left !== 'object')) return left === right;
-    if ((left !== null && typeof left === 'object') || (right !== null && typeof right === 'object')) return left === right;
-    return toNumber(left) === toNumber(right);
-}
-
-// evaluate(tree, matrix, failed): the value, for one combination of the
-// matrix, with or without an earlier step that failed.
-function evaluate(tree, matrix, failed) {
-    switch (tree.type) {
-    case 'literal':
-        return tree.value;
-    case 'reference':
-        if (tree.names[0] !== 'matrix' || tree.names.length !== 2) {
-            throw new Error(`${tree.names.join('.')} cannot be known here: only the matrix and the status functions`);
-        }
-        if (!(tree.names[1] in matrix)) throw new Error(`there is no matrix.${tree.names[1]}`);
-        return matrix[tree.names[1]];
-    case 'call': {
-        const result = { success: !failed, failure: failed, cancelled: false, always: true }[tree.name];
-        if (result === undefined || tree.args.length !== 0) throw new Error(`${tree.name}() is not read here`);
-        return result;
-    }
-    case 'not':
-        return !truthy(evaluate(tree.operand, matrix, failed));
-    default: {
-        const left = evaluate(tree.left, matrix, failed);
-        if (tree.op === '&&') return truthy(left) ? evaluate(tree.right, matrix, failed) : left;
-        if (tree.op === '||') return truthy(left) ? left : evaluate(tree.right, matrix, failed);
-        const right = evaluate(tree.right, matrix, failed);
-        if (tree.op === '==') return looselyEqual(left, right);
-        if (tree.op === '!=') return !looselyEqual(left, right);
-        throw new Error(`${tree.op} is not read here`);
-    }
-    }
-}
-
-// Each matrix value that an if: compares with must be one of its key's values.
-function checkMatrixNames(tree, values, where) {
-    walk(tree, (node) => {
-        if (node.type === 'reference' && node.names[0] === 'matrix' && !(node.names[1] in values)) {
-            problem(`${where}: there is no matrix.${node.names[1]}`);
-        }
-        if (node.type !== 'binary' || (node.op !== '==' && node.op !== '!=')) return;
-        for (const [side, other] of [[node.left, node.right], [node.right, node.left]]) {
-            if (side.type === 'reference' && side.names[0] === 'matrix' && other.type === 'literal' &&
-                side.names[1] in values && !values[side.names[1]].includes(other.value)) {
-                problem(`${where}: matrix.${side.names[1]} is never ${JSON.stringify(other.value)} ` +
-                    `(its values: ${values[side.names[1]].join(', ')})`);
-            }
-        }
-    });
-}
-
-// ---- The workflows, parsed.
-
-// The if: of a job or step, read and checked against the matrix; undefined
-// where it cannot be read.
-function condition(holder, values, where) {
-    try {
-        const tree = readCondition(holder.if);
-        checkMatrixNames(tree, values, `${where}, in its if`);
-        return tree;
-    } catch (error) {
-        problem(`${where}, in its if: ${error.message}`);
-        return undefined;
-    }
-}
-
-function combinations(job, where) {
-    const matrix = job.strategy && job.strategy.matrix;
-    if (matrix === undefined) return { values: {}, all: [{}] };
-    if (typeof matrix !== 'object' || matrix === null) {
-        problem(`${where}: a matrix that is not a mapping of lists cannot be read here`);
-        return { values: {}, all: [] };
-    }
-    if ('include' in matrix || 'exclude' in matrix) problem(`${where}: include and exclude are not read here`);
-    if (job.strategy['fail-fast'] !== false) problem(`${where}: fail-fast is not false, so one failed job cancels the rest`);
-    const values = {};
-    let all = [{}];
-    for (const [key, list] of Object.entries(matrix)) {
-        if (key === 'include' || key === 'exclude') continue;
-        if (!Array.isArray(list)) {
-            problem(`${where}: matrix.${key} is not a list`);
-            continue;
-        }
-        values[key] = list;
-        all = all.flatMap((combination) => list.map((value) => ({ ...combination, [key]: value })));
-    }
-    return { values, all };
-}
-
-function runsOn(job, where) {
-    const label = job['runs-on'];
-    for (const [platform, pattern] of Object.entries(platforms)) {
-        if (typeof label === 'string' && pattern.test(label)) return platform;
-    }
-    problem(`${where}: runs-on is not a GitHub-hosted runner of ubuntu, macos or windows: ${JSON.stringify(label)}`);
-    return undefined;
-}
-
-// The shell that runs a step's script, as GitHub picks it.
-function shellOf(step, job, workflow, platform) {
-    const given = step.shell || (job.defaults && job.defaults.run && job.defaults.run.shell) ||
-        (workflow.defaults && workflow.defaults.run && workflow.defaults.run.shell);
-    if (given) return path.basename(String(given).split(/\s+/)[0]).replace(/\.exe$/, '');
-    return platform === 'windows' ? 'pwsh' : 'bash';
-}
-
-const counts = { workflows: 0, jobs: 0, ciSteps: 0, checked: 0, skipped: [], blocks: 0 };
-
-function shellcheck(script, shell, where) {
-    const result = spawnSync('shellcheck', ['--norc', '--color=never', '-s', shell, '-'], { input: script, encoding: 'utf8' });
-    if (result.error) throw result.error;
-    if (result.status === 0) return;
-    if (result.status !== 1) throw new Error(`shellcheck ended with status ${result.status} on ${where}: ${result.stderr}`);
-    problem(`${where}: shellcheck (shell ${shell}):\n${result.stdout.trimEnd()}`);
-}
-
-// ---- What the workflows may hold: the keys and values that they use, and
-// nothing else, so that none can be added that this lint does not read (a
-// trigger's paths, a shell of one's own, a job that another needs).
-
-const knownRunners = ['ubuntu-24.04', 'windows-2022', 'macos-15'];
-const knownShells = ['bash', 'sh', 'cmd', 'pwsh'];
-const knownEnvironment = ['WARNINGS_AS_ERRORS', 'VCPKG_ROOT', 'CXX', 'CMAKE_TOOLCHAIN_FILE'];
+const runners = { 'ubuntu-24.04': 'linux', 'windows-2022': 'windows', 'macos-15': 'macos' };
+const shells = ['bash', 'sh', 'cmd', 'pwsh'];
 const triggers = { push: { branches: ['main'] }, pull_request: null };
 const concurrency = {
     group: '${{ github.workflow }}-${{ github.event.pull_request.number || github.ref }}',
     'cancel-in-progress': true,
 };
+// Each variable's one value, at the level where it may be set.
+const environment = {
+    workflow: { WARNINGS_AS_ERRORS: 'ON', VCPKG_ROOT: 'C:\\vcpkg' },
+    job: { CXX: 'cl', CMAKE_TOOLCHAIN_FILE: 'C:\\vcpkg\\scripts\\buildsystems\\vcpkg.cmake' },
+    step: { JOB: '${{ matrix.job }}' },
+};
+// The Linux jobs: the list of jobs, read from .ci/run by a job of its own,
+// and a job for each of them and each Debian release, which runs its steps.
+const releases = ['bookworm', 'trixie'];
+const container = 'debian:${{ matrix.debian }}';
+const listJobs = 'echo "jobs=$(bash .ci/run --jobs-json)" >>"$GITHUB_OUTPUT"';
+const runJob = 'bash .ci/run --job "$JOB"';
+// A block run from its document by the documents' reader, and the shells
+// that run a block's language as written.
+const reader = /^python3? tests[\\/]claims[\\/]claims\.py run ([a-z][a-z0-9-]*)$/;
+const blockShells = { bat: ['cmd'], sh: ['bash', 'sh'] };
 
 function isMapping(value) {
     return value !== null && typeof value === 'object' && !Array.isArray(value);
@@ -314,235 +71,221 @@ function onlyKeys(value, keys, where) {
     return true;
 }
 
-function sameValue(value, model) {
-    return JSON.stringify(value) === JSON.stringify(model);
-}
-
 function expect(value, model, where, what) {
-    if (!sameValue(value, model)) problem(`${where}: ${what} is ${JSON.stringify(value)}, not ${JSON.stringify(model)}`);
-}
-
-function checkEnvironment(environment, where) {
-    if (environment === undefined || !onlyKeys(environment, knownEnvironment, `${where}, env`)) return;
-    for (const [key, value] of Object.entries(environment)) {
-        if (typeof value !== 'string') problem(`${where}, env: ${key} is not a string`);
+    if (JSON.stringify(value) !== JSON.stringify(model)) {
+        problem(`${where}: ${what} is ${JSON.stringify(value)}, not ${JSON.stringify(model)}`);
     }
 }
 
-function checkShape(workflow, name) {
-    if (!onlyKeys(workflow, ['name', 'on', 'concurrency', 'permissions', 'env', 'jobs'], name)) return;
-    expect(workflow.on, triggers, name, 'on');
-    expect(workflow.concurrency, concurrency, name, 'concurrency');
-    expect(workflow.permissions, { contents: 'read' }, name, 'permissions');
-    checkEnvironment(workflow.env, name);
-    for (const [id, job] of Object.entries(workflow.jobs || {})) {
-        const where = `${name}: job ${id}`;
-        const keys = ['name', 'runs-on', 'container', 'timeout-minutes', 'strategy', 'defaults', 'env', 'steps'];
-        if (!onlyKeys(job, keys, where)) continue;
-        if (!knownRunners.includes(job['runs-on'])) problem(`${where}: runs-on is none of ${knownRunners.join(', ')}`);
-        if ('container' in job) expect(job.container, 'debian:${{ matrix.debian }}', where, 'container');
-        const minutes = job['timeout-minutes'];
-        if (!Number.isInteger(minutes) || minutes < 1 || minutes > 360) problem(`${where}: timeout-minutes is not 1 to 360`);
-        if ('strategy' in job && onlyKeys(job.strategy, ['fail-fast', 'matrix'], `${where}, strategy`)) {
-            for (const [key, list] of Object.entries(job.strategy.matrix || {})) {
-                if (!Array.isArray(list) || !list.every((item) => typeof item === 'string')) {
-                    problem(`${where}: matrix.${key} is not a list of names`);
-                }
+function checkEnvironment(env, level, where) {
+    if (env === undefined || !onlyKeys(env, Object.keys(environment[level]), `${where}, env`)) return;
+    for (const [key, value] of Object.entries(env)) {
+        if (value !== environment[level][key]) {
+            problem(`${where}, env: ${key} is ${JSON.stringify(value)}, which is none of ${JSON.stringify(environment[level][key])}`);
+        }
+    }
+}
+
+// ---- The documents' command blocks, as their one reader reads them.
+
+function readBlocks(root) {
+    const result = spawnSync('python3', [path.join(__dirname, '..', 'tests', 'claims', 'claims.py'), 'listed', root],
+        { encoding: 'utf8' });
+    if (result.error) throw result.error;
+    if (result.status !== 0) throw new Error(`the documents' blocks cannot be read: ${result.stderr.trim()}`);
+    return JSON.parse(result.stdout);
+}
+
+// ---- One workflow.
+
+const counts = { workflows: 0, jobs: 0, checked: 0, skipped: [], reader: 0 };
+
+function shellcheck(script, shell, where) {
+    const result = spawnSync('shellcheck', ['--norc', '--color=never', '-s', shell, '-'], { input: script, encoding: 'utf8' });
+    if (result.error) throw result.error;
+    if (result.status === 0) return;
+    if (result.status !== 1) throw new Error(`shellcheck ended with status ${result.status} on ${where}: ${result.stderr}`);
+    problem(`${where}: shellcheck (shell ${shell}):\n${result.stdout.trimEnd()}`);
+}
+
+function checkJobShape(job, jobs, where) {
+    const keys = ['name', 'runs-on', 'container', 'needs', 'outputs', 'timeout-minutes', 'strategy', 'defaults', 'env', 'steps'];
+    if (!onlyKeys(job, keys, where)) return false;
+    if (typeof job.name !== 'string') problem(`${where}: no name`);
+    if (!(job['runs-on'] in runners)) problem(`${where}: runs-on is none of ${Object.keys(runners).join(', ')}`);
+    const minutes = job['timeout-minutes'];
+    if (!Number.isInteger(minutes) || minutes < 1 || minutes > 360) problem(`${where}: timeout-minutes is not 1 to 360`);
+    if ('defaults' in job) {
+        const shell = isMapping(job.defaults) && isMapping(job.defaults.run) ? job.defaults.run.shell : undefined;
+        if (!['bash', 'cmd'].includes(shell)) problem(`${where}: defaults is not a run: shell: of bash or cmd`);
+        else expect(job.defaults, { run: { shell } }, where, 'defaults');
+    }
+    checkEnvironment(job.env, 'job', where);
+    const matrix = job.strategy && job.strategy.matrix;
+    if ('strategy' in job && onlyKeys(job.strategy, ['fail-fast', 'matrix'], `${where}, strategy`)) {
+        expect(job.strategy['fail-fast'], false, where, 'fail-fast');
+        if (onlyKeys(matrix, ['debian', 'job'], `${where}, matrix`)) {
+            expect(matrix.debian, releases, where, 'matrix.debian');
+            expect(matrix.job, `\${{ fromJSON(needs.${job.needs}.outputs.jobs) }}`, where, 'matrix.job');
+        }
+    }
+    if ('container' in job) {
+        expect(job.container, container, where, 'container');
+        if (job['runs-on'] !== 'ubuntu-24.04' || !matrix) problem(`${where}: a container is Debian's, on ubuntu-24.04, by matrix.debian`);
+    }
+    // needs: only the job that lists the jobs, for the matrix that reads them.
+    if ('needs' in job) {
+        const listing = jobs[job.needs];
+        if (typeof job.needs !== 'string' || !listing || !matrix) problem(`${where}: needs is not the job whose list its matrix reads`);
+    }
+    if ('outputs' in job) expect(job.outputs, { jobs: '${{ steps.list.outputs.jobs }}' }, where, 'outputs');
+    return true;
+}
+
+function checkStepShape(step, at) {
+    if (!onlyKeys(step, ['name', 'id', 'run', 'uses', 'with', 'shell', 'env'], at)) return false;
+    if (('run' in step) === ('uses' in step)) problem(`${at}: a step runs a script or uses an action, one of the two`);
+    if ('run' in step && typeof step.run !== 'string') problem(`${at}: run is not a script`);
+    if ('shell' in step && !shells.includes(step.shell)) problem(`${at}: shell is none of ${shells.join(', ')}`);
+    if ('id' in step) expect(step.id, 'list', at, 'id');
+    if ('name' in step && typeof step.name !== 'string') problem(`${at}: name is not a string`);
+    checkEnvironment(step.env, 'step', at);
+    if ('uses' in step) {
+        const checkout = /^actions\/checkout@v(\d+)\.\d+\.\d+$/.exec(step.uses);
+        if (!checkout) problem(`${at}: the only action is actions/checkout, at a version: ${step.uses}`);
+        else if (Number(checkout[1]) < 5) problem(`${at}: checkout before v5 runs on Node 20, which GitHub has retired`);
+    }
+    if ('with' in step || 'uses' in step) expect(step.with, { 'persist-credentials': false }, at, 'with');
+    return true;
+}
+
+// The shell that runs a step's script, as GitHub picks it.
+function shellOf(step, job, platform) {
+    const given = step.shell || (job.defaults && job.defaults.run && job.defaults.run.shell);
+    return given || (platform === 'windows' ? 'pwsh' : 'bash');
+}
+
+function checkScript(script, shell, step, job, platform, blocks, ran, at) {
+    if (script.includes('${{')) problem(`${at}: an expression in a run: script is pasted in unquoted; pass it through env:`);
+    const lines = script.split('\n').map((line) => line.trim()).filter(Boolean);
+    if (shell === 'bash' || shell === 'sh') {
+        shellcheck(script, shell, at);
+        counts.checked++;
+    } else if (shell === 'cmd') {
+        if (lines.length !== 1) {
+            problem(`${at}: a cmd script of ${lines.length} lines: cmd ends a script with the status of its last line, ` +
+                'so a line that failed before it would pass; a command is a step of its own, or a line of a block ' +
+                'that the documents\' reader runs');
+        }
+    } else {
+        counts.skipped.push(`${at} (${shell})`);
+    }
+    // .ci/run, only as the Linux jobs run it.
+    if (script.includes('.ci/run')) {
+        const trimmed = script.trim();
+        const known = (trimmed === listJobs && step.id === 'list') ||
+            (trimmed === runJob && step.env && step.env.JOB === '${{ matrix.job }}' && job.strategy);
+        if (!known) problem(`${at}: runs .ci/run otherwise than "${listJobs}" and "${runJob}": ${trimmed}`);
+    }
+    // No line of a block, which the documents' reader runs from its document.
+    for (const line of lines) {
+        for (const block of blocks) {
+            if (block.lines.includes(line.replace(/\s+#.*$/, ''))) {
+                problem(`${at}: runs "${line}", a line of ${block.where}: a workflow holds no copy of a block; ` +
+                    'the documents\' reader runs it from the document (claims.py run <id>)');
             }
         }
-        if ('defaults' in job) {
-            const shell = isMapping(job.defaults) && isMapping(job.defaults.run) ? job.defaults.run.shell : undefined;
-            if (!knownShells.includes(shell)) problem(`${where}: defaults is not a run: shell: of ${knownShells.join(', ')}`);
-            else expect(job.defaults, { run: { shell } }, where, 'defaults');
-        }
-        checkEnvironment(job.env, where);
-        (job.steps || []).forEach((step, index) => {
-            const at = `${where}, step ${index + 1}`;
-            if (!onlyKeys(step, ['name', 'if', 'run', 'uses', 'with', 'shell'], at)) return;
-            if (('run' in step) === ('uses' in step)) problem(`${at}: a step runs a script or uses an action, one of the two`);
-            if ('run' in step && typeof step.run !== 'string') problem(`${at}: run is not a script`);
-            if ('shell' in step && !knownShells.includes(step.shell)) problem(`${at}: shell is none of ${knownShells.join(', ')}`);
-            if ('with' in step || 'uses' in step) expect(step.with, { 'persist-credentials': false }, at, 'with');
-            if ('name' in step && typeof step.name !== 'string') problem(`${at}: name is not a string`);
-        });
+    }
+    const run = reader.exec(script.trim());
+    if (!run) return;
+    counts.reader++;
+    const block = blocks.find((candidate) => candidate.words.id === run[1]);
+    if (!block) {
+        problem(`${at}: no block of the documents has id=${run[1]}`);
+        return;
+    }
+    if (block.words.platform && block.words.platform !== platform) {
+        problem(`${at}: runs ${block.where}, a block marked platform=${block.words.platform}, on ${platform}`);
+    }
+    if (!blockShells[block.lang].includes(shell)) {
+        problem(`${at}: runs ${block.where}, a ${block.lang} block, from ${shell}: a step that runs a block runs in ` +
+            `the block's shell, ${blockShells[block.lang].join(' or ')}`);
+    }
+    // The block, and those that it needs, which the reader runs first.
+    let current = block;
+    while (current) {
+        ran.push({ block: current, platform });
+        const need = current.words.needs;
+        current = need ? blocks.find((candidate) => candidate.words.id === need) : undefined;
     }
 }
 
-function readWorkflow(file, YAML, steps, runs, jobsOn) {
+function readWorkflow(file, YAML, blocks, ran) {
     const name = path.basename(file);
     const document = YAML.parseDocument(fs.readFileSync(file, 'utf8'), { uniqueKeys: true, prettyErrors: true });
     for (const error of [...document.errors, ...document.warnings]) problem(`${name}: ${error.message}`);
     const workflow = document.toJS() || {};
     counts.workflows++;
-    checkShape(workflow, name);
-    for (const [id, job] of Object.entries(workflow.jobs || {})) {
+    if (!onlyKeys(workflow, ['name', 'on', 'concurrency', 'permissions', 'env', 'jobs'], name)) return;
+    expect(workflow.on, triggers, name, 'on');
+    expect(workflow.concurrency, concurrency, name, 'concurrency');
+    expect(workflow.permissions, { contents: 'read' }, name, 'permissions');
+    checkEnvironment(workflow.env, 'workflow', name);
+    const jobs = workflow.jobs || {};
+    for (const [id, job] of Object.entries(jobs)) {
         counts.jobs++;
         const where = `${name}: job ${id}`;
-        if ('continue-on-error' in job) problem(`${where}: continue-on-error lets a failure pass`);
-        if (!('timeout-minutes' in job)) problem(`${where}: no timeout-minutes`);
-        const platform = runsOn(job, where);
-        const { values, all } = combinations(job, where);
-        const jobIf = condition(job, values, where);
-        const parsed = (job.steps || []).map((step, index) => {
+        if (!checkJobShape(job, jobs, where)) continue;
+        const platform = runners[job['runs-on']];
+        (job.steps || []).forEach((step, index) => {
             const label = step.name || step.uses || String(step.run || '').split('\n')[0];
             const at = `${where}, step ${index + 1} (${label})`;
-            if ('continue-on-error' in step) problem(`${at}: continue-on-error lets a failure pass`);
-            if (step.uses !== undefined) {
-                const checkout = /^actions\/checkout@v(\d+)\.\d+\.\d+$/.exec(step.uses);
-                if (!checkout) problem(`${at}: the only action is actions/checkout, at a version: ${step.uses}`);
-                else if (Number(checkout[1]) < 5) problem(`${at}: checkout before v5 runs on Node 20, which GitHub has retired`);
-                else if (!step.with || step.with['persist-credentials'] !== false) problem(`${at}: persist-credentials is not false`);
-            }
-            const stepIf = condition(step, values, at);
-            const script = step.run === undefined ? undefined : String(step.run);
-            if (script !== undefined) {
-                if (script.includes('${{')) problem(`${at}: an expression in a run: script is pasted in unquoted; pass it through env:`);
-                const shell = shellOf(step, job, workflow, platform);
-                if (shell === 'bash' || shell === 'sh') {
-                    shellcheck(script, shell, at);
-                    counts.checked++;
-                } else {
-                    counts.skipped.push(`${at} (${shell})`);
-                }
-                if (script.includes('.ci/run')) {
-                    const ci = /^bash \.ci\/run ([a-z][a-z0-9-]*)$/.exec(script.trim());
-                    if (!ci) problem(`${at}: a step of .ci/run runs alone, as "bash .ci/run NAME": ${script.trim()}`);
-                    else if (!steps.includes(ci[1])) problem(`${at}: .ci/run has no step ${ci[1]}`);
-                    else runs.push({ at, job, values, all, jobIf, condition: stepIf, step: ci[1] });
-                }
-            }
-            // A document's line is run by a step whose whole script it is: in a
-            // longer one, a heredoc may only print it, and cmd ends with the
-            // status of the last line alone.
-            const whole = script === undefined ? [] : script.split('\n').map((line) => line.trim()).filter(Boolean);
-            return { at, condition: stepIf, lines: whole.length === 1 ? whole : [] };
+            if (!checkStepShape(step, at) || typeof step.run !== 'string') return;
+            checkScript(step.run, shellOf(step, job, platform), step, job, platform, blocks, ran, at);
         });
-        // For the documents' blocks: the lines that each combination runs, in order.
-        if (platform && jobIf) {
-            for (const matrix of all) {
-                if (!truthy(tryEvaluate(jobIf, matrix, false, `${where}, in its if`))) continue;
-                const lines = parsed.filter((step) => step.condition && truthy(tryEvaluate(step.condition, matrix, false, `${step.at}, in its if`)))
-                    .flatMap((step) => step.lines);
-                const label = Object.keys(matrix).length ? `${where} (${Object.values(matrix).join(', ')})` : where;
-                jobsOn[platform].push({ label, lines });
-            }
-        }
     }
-}
-
-function tryEvaluate(tree, matrix, failed, where) {
-    try {
-        return evaluate(tree, matrix, failed);
-    } catch (error) {
-        problem(`${where}: ${error.message}`);
-        return false;
-    }
-}
-
-// Each step of .ci/run once for each release, in a GitHub step that runs
-// whether the steps before it passed or failed.
-function checkRuns(runs, steps, releases) {
-    const where = new Map(steps.map((step) => [step, new Map(releases.map((release) => [release, []]))]));
-    for (const run of runs) {
-        if (run.job.container !== 'debian:${{ matrix.debian }}') {
-            problem(`${run.at}: .ci/run runs in a job whose container is not debian:\${{ matrix.debian }}`);
-            continue;
-        }
-        if (!run.values.debian) continue;
-        for (const release of run.values.debian) {
-            if (!releases.includes(release)) problem(`${run.at}: matrix.debian ${release} is not one of ${releases.join(', ')}`);
-        }
-        if (!run.jobIf || !run.condition) continue;
-        for (const matrix of run.all) {
-            const runsWhen = (failed) => truthy(tryEvaluate(run.jobIf, matrix, false, `${run.at}, in its job's if`)) &&
-                truthy(tryEvaluate(run.condition, matrix, failed, `${run.at}, in its if`));
-            const active = runsWhen(false) && runsWhen(true);
-            if (runsWhen(false) && !active) problem(`${run.at}: does not run after an earlier step failed (no !cancelled())`);
-            const list = where.get(run.step).get(matrix.debian);
-            if (active && list) list.push(Object.values(matrix).join(', '));
-        }
-    }
-    for (const [step, byRelease] of where) {
-        const seen = [];
-        for (const [release, list] of byRelease) {
-            if (list.length !== 1) problem(`the step ${step} of .ci/run runs ${list.length} times on ${release}${list.length ? `: ${list.join('; ')}` : ''}`);
-            seen.push(list.join(' and ') || `${release}: none`);
-        }
-        console.log(`  ${step}: ${seen.join('; ')}`);
-    }
-}
-
-// ---- The documents' blocks marked for a platform.
-
-// As the documents' one reader reads them (tests/claims/documents.py).
-function markedBlocks(root) {
-    const result = spawnSync('python3', [path.join(__dirname, '..', 'tests', 'claims', 'claims.py'), 'marked', root],
-        { encoding: 'utf8' });
-    if (result.error) throw result.error;
-    if (result.status !== 0) {
-        problem(`the documents' blocks cannot be read: ${result.stderr.trim()}`);
-        return [];
-    }
-    const blocks = JSON.parse(result.stdout).map(([where, platform, lines]) => ({ where, platform, lines }));
-    for (const block of blocks) {
-        if (!markable.includes(block.platform)) problem(`${block.where}: platform=${block.platform} is none of ${markable.join(', ')}`);
-    }
-    return blocks;
-}
-
-// How many of the block's lines the job's lines hold, in order.
-function inOrder(block, lines) {
-    let found = 0;
-    for (const line of lines) {
-        if (found < block.lines.length && line === block.lines[found]) found++;
-    }
-    return found;
-}
-
-function checkBlocks(root, jobsOn) {
-    const blocks = markedBlocks(root);
-    for (const platform of markable) {
-        if (!blocks.some((block) => block.platform === platform)) problem(`no block of ${documents.join(', ')} is marked platform=${platform}`);
-    }
-    for (const block of blocks) {
-        if (!markable.includes(block.platform)) continue;
-        counts.blocks++;
-        const jobs = jobsOn[block.platform];
-        const best = jobs.map((job) => ({ job, found: inOrder(block, job.lines) })).sort((a, b) => b.found - a.found)[0];
-        if (block.lines.length === 0) problem(`${block.where}: the block marked platform=${block.platform} is empty`);
-        else if (!best) problem(`${block.where}: no job runs on ${block.platform}`);
-        else if (best.found < block.lines.length) {
-            problem(`${block.where}: no ${block.platform} job runs this block's lines in order; ` +
-                `the nearest, ${best.job.label}, runs no "${block.lines[best.found]}" after the ones before it`);
-        } else {
-            console.log(`  ${block.where} (${block.platform}, ${block.lines.length} lines): run by ${best.job.label}`);
-        }
+    // A matrix of the jobs runs each of them, from the list that the job it
+    // needs reads from .ci/run: else it could run none, and pass.
+    for (const [id, job] of Object.entries(jobs)) {
+        if (!isMapping(job) || !job.strategy || !isMapping(job.strategy.matrix)) continue;
+        const listing = jobs[job.needs];
+        const lists = isMapping(listing) && (listing.steps || []).some((step) =>
+            isMapping(step) && step.id === 'list' && typeof step.run === 'string' && step.run.trim() === listJobs);
+        if (!lists) problem(`${name}: job ${id}: the job it needs runs no step id=list that runs "${listJobs}"`);
+        const runs = (job.steps || []).some((step) => isMapping(step) && typeof step.run === 'string' &&
+            step.run.trim() === runJob && isMapping(step.env) && step.env.JOB === '${{ matrix.job }}');
+        if (!runs) problem(`${name}: job ${id}: no step runs "${runJob}" with JOB: \${{ matrix.job }}`);
     }
 }
 
 function main() {
-    const [modules, root, releaseList, ...steps] = process.argv.slice(2);
-    if (!modules || !root || !releaseList || steps.length === 0) {
-        throw new Error('usage: node .ci/workflows.cjs <node_modules> <root> <releases> <step>...');
-    }
+    const [modules, root] = process.argv.slice(2);
+    if (!modules || !root) throw new Error('usage: node .ci/workflows.cjs <node_modules> <root>');
     const YAML = require(path.join(path.resolve(modules), 'yaml'));
-    const releases = releaseList.split(/\s+/).filter(Boolean);
     const folder = path.join(root, '.github', 'workflows');
     const files = fs.readdirSync(folder).filter((file) => /\.ya?ml$/.test(file)).sort().map((file) => path.join(folder, file));
     if (files.length === 0) throw new Error(`no workflow in ${folder}`);
-    const runs = [];
-    const jobsOn = { macos: [], windows: [], linux: [] };
-    for (const file of files) readWorkflow(file, YAML, steps, runs, jobsOn);
+    const blocks = readBlocks(root);
+    const ran = [];
+    for (const file of files) readWorkflow(file, YAML, blocks, ran);
     for (const skipped of counts.skipped) console.log(`not for shellcheck: ${skipped}`);
-    console.log('where each step of .ci/run runs:');
-    counts.ciSteps = runs.length;
-    checkRuns(runs, steps, releases);
     console.log('the documents\' blocks marked for a platform:');
-    checkBlocks(root, jobsOn);
+    let marked = 0;
+    for (const block of blocks) {
+        const platform = block.words.platform;
+        if (!platform) continue;
+        marked++;
+        if (!ran.some((run) => run.block === block && run.platform === platform)) {
+            problem(`${block.where}: the block marked platform=${platform} is run by no job there through the documents' reader`);
+        } else {
+            console.log(`  ${block.where} (${platform}, id=${block.words.id}): run by the documents' reader`);
+        }
+    }
+    if (marked === 0) problem('no block of the documents is marked for a platform');
     for (const text of problems) console.log(text);
-    console.log(`workflows: ${counts.workflows} workflows, ${counts.jobs} jobs, ${counts.ciSteps} GitHub steps of .ci/run, ` +
-        `${counts.checked} scripts passed to shellcheck (${counts.skipped.length} in other shells), ` +
-        `${counts.blocks} marked blocks; ${problems.size} findings`);
+    console.log(`workflows: ${counts.workflows} workflows, ${counts.jobs} jobs, ${counts.reader} steps of the documents' ` +
+        `reader, ${counts.checked} scripts passed to shellcheck (${counts.skipped.length} in pwsh), ${marked} marked ` +
+        `blocks; ${problems.size} findings`);
     return problems.size === 0 ? 0 : 1;
 }
 

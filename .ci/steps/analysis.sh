@@ -1,31 +1,33 @@
 # shellcheck shell=bash
 # Steps that read the code: the static analysers and the layout check.
 
-# sources: sets sources, each program's one file.
+# program_sources [<root>]: sets sources, each program's one file, under
+# <root> where it is given.
 program_sources() {
     read_programs
     sources=()
     local name
     for name in "${programs[@]}"; do
-        sources+=("$name/$name.cpp")
+        sources+=("${1:+$1/}$name/$name.cpp")
     done
 }
 
-ci_step tidy "base tidy" "clang-tidy, the release's own and clang-tidy 19, which must agree and find nothing"
 step_tidy() {
     # .clang-tidy names its checks, so a newer clang-tidy runs no check that
     # the older one lacks.
-    [ -f build/test/compile_commands.json ] || cmake --preset test >/dev/null
-    program_sources
-    local tidy
+    # The sources in the presets clone, whose test build's compile commands
+    # name them there.
+    local build tidy
+    need_configured test
+    build=$(preset_build test)
+    program_sources "${build%/build/test}"
     for tidy in clang-tidy clang-tidy-19; do
         say "$tidy ($("$tidy" --version | sed -n 's/.*LLVM version //p'))"
         # Its count of warnings it kept quiet in system headers goes to standard error.
-        "$tidy" -p build/test --quiet "${sources[@]}" 2> >(grep -v "warnings generated" >&2)
+        "$tidy" -p "$build" --quiet "${sources[@]}" 2> >(grep -v "warnings generated" >&2)
     done
 }
 
-ci_step cppcheck "base cppcheck" "cppcheck, which must find nothing"
 step_cppcheck() {
     program_sources
     local source
@@ -35,7 +37,6 @@ step_cppcheck() {
     done
 }
 
-ci_step format "format" "clang-format --dry-run --Werror on every C++ file, tracked or not yet"
 step_format() {
     local files
     files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | wc -l)

@@ -2,13 +2,10 @@
 # Steps that check the programs beyond their tests: under the sanitizers, at
 # every standard, under valgrind, and for their start-up cost.
 
-ci_step asan "base clang" "cmake --workflow --preset asan, with g++ and with clang++"
 step_asan() {
-    local cxx
-    for cxx in g++ clang++; do
-        say "asan with $cxx"
-        CXX=$cxx cmake --workflow --preset asan --fresh
-    done
+    # With c++, which is g++, then with CXX=clang++; nothing reads the builds after.
+    docs_chain asan
+    docs_drop asan
 }
 
 # standards <name> <configure preset> <standard>...: the output test against
@@ -49,7 +46,6 @@ sys.exit(0 if len(entries) == 1 and re.search("(^| )" + spelt + "( |$)", entries
     done
 }
 
-ci_step standards "base clang clang19" "the output test against the programs built as C++11 to C++23 (and 26) with each compiler"
 step_standards() {
     read_programs
     CXX=g++ standards g++ test 11 14 17 20 23
@@ -58,7 +54,6 @@ step_standards() {
     standards clang-19 clang19 11 14 17 20 23:c++23 26
 }
 
-ci_step valgrind "base valgrind" "valgrind memcheck on each program (dynamically linked debug build)"
 step_valgrind() {
     read_programs
     local name log status
@@ -87,11 +82,11 @@ instructions() {
         true; } | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-ci_step cost "base valgrind" "start-up cost of the programs as the run preset builds them: at most 7 times the floor"
 step_cost() {
     need_build run
     read_programs
-    local floor name count size
+    local floor name count size bin
+    bin=$(preset_build run)/bin
     # The floor: a static C program that makes one write(2) of similar bytes.
     printf '#include <unistd.h>\nint main(void) { return write(1, "50\\n30\\n", 6) != 6; }\n' >build/floor.c
     cc -O2 -static build/floor.c -o build/floor
@@ -100,9 +95,9 @@ step_cost() {
     [ "$floor" -gt 0 ] || { echo "the floor measured 0 instructions"; exit 1; }
     echo "floor: $floor instructions"
     for name in "${programs[@]}"; do
-        count=$(instructions "build/run/bin/$name")
+        count=$(instructions "$bin/$name")
         number "instructions of $name" "$count"
-        size=$(stat -c %s "build/run/bin/$name")
+        size=$(stat -c %s "$bin/$name")
         number "size of $name" "$size"
         printf '%-22s %9d instructions  %5s x floor  %8d bytes\n' "$name" "$count" \
             "$(awk "BEGIN { printf \"%.2f\", $count / $floor }")" "$size"
@@ -113,7 +108,6 @@ step_cost() {
     done
 }
 
-ci_step cram "base cram" "cram3 runs every transcript of the programs' comments, each on its one-file build"
 step_cram() {
     # A second look at what a reader's terminal shows; the tests are the proof.
     local dir=build/cram count ran

@@ -1,13 +1,24 @@
 # shellcheck shell=bash
-# Steps on the presets' builds: the README's two commands and what their
-# builds must also do.
+# Steps on the presets' builds: the README's two commands, as its block, and
+# what their builds must also do.
 
-ci_step test "base" "cmake --workflow --preset test"
-step_test() {
-    cmake --workflow --preset test --fresh
+step_presets() {
+    # README's presets block builds run and test, and BUILDING's and
+    # HACKING's blocks that need it run one program, one program's tests,
+    # the install, one test and the reader on those builds.
+    docs_chain presets
+    # BUILDING's install block puts the programs in its <dir>, which is the
+    # clone's .tmp/dir: all of them.
+    local dir installed listed
+    dir=$docs_clones/clone-presets.tmp/dir/bin
+    installed=$(find "$dir" -type f | wc -l)
+    listed=$(wc -l <"$(preset_build run)/programs.txt")
+    number "programs installed in $dir" "$installed"
+    number "programs listed" "$listed"
+    [ "$installed" = "$listed" ] || { echo "BUILDING's install block installed $installed programs of $listed"; exit 1; }
+    echo "BUILDING's install block installed all $listed programs"
 }
 
-ci_step lf "base format" "a clone made with core.autocrlf=true, as Git for Windows makes one, has every file with LF, and configures and passes the claims"
 step_lf() {
     # What is committed, checked out as on Windows; .gitattributes must keep
     # every text file LF there, as the reader takes no CR LF.
@@ -33,12 +44,12 @@ step_lf() {
     )
 }
 
-ci_step closed "base" "the output test started with standard descriptors closed, and with SIGCHLD ignored"
 step_closed() {
     need_build test
     # A test process may start so, from a script, a service or an IDE; the
     # programs must still be run with exactly the streams each case sets up.
-    local output_test=build/test/tests/output/program_output_test all_passed closed status count n
+    local output_test all_passed closed status count n
+    output_test=$(preset_build test)/tests/output/program_output_test
     local -a ways=('' '<&-' '>&-' '2>&-' '<&- >&-' '<&- 2>&-' '>&- 2>&-' '<&- >&- 2>&-' ignored) pids=()
     # The runs share nothing, and mostly wait: all at once, each with a deadline.
     rm -rf build/closed
@@ -86,47 +97,25 @@ step_closed() {
     done
 }
 
-ci_step filter "base" "one program's tests by its name, as the documents show, for a program with no unit tests"
 step_filter() {
     need_build test
     local selected
-    ctest --preset test -R '^array_max\.' | tee build/array_max.tests
+    docs_exec presets ctest --preset test -R '^array_max\.' | tee build/array_max.tests
     selected=$(sed -n 's/.* tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' build/array_max.tests)
     number "tests of array_max" "$selected"
     # The build, its output tests and its experiments.
     [ "$selected" -ge 3 ] || { echo "the filter selected $selected tests of array_max"; exit 1; }
 }
 
-ci_step dashboard "base" "the test build lists no CTest dashboard targets"
 step_dashboard() {
     need_build test
-    if cmake --build build/test --target help | grep -E 'Experimental|Nightly|Continuous'; then
+    local listed
+    listed=$(docs_exec presets cmake --build build/test --target help)
+    # The list read, or no dashboard target in it would prove nothing.
+    grep -qx 'run: phony' <<<"$listed" || { echo "$listed"; echo "the target list names no run target"; exit 1; }
+    if grep -E 'Experimental|Nightly|Continuous' <<<"$listed"; then
         echo "dashboard targets are listed"
         exit 1
     fi
-}
-
-ci_step run "base" "cmake --workflow --preset run"
-step_run() {
-    cmake --workflow --preset run --fresh
-}
-
-ci_step install "base" "cmake --install: the nine programs in a prefix, and one run from there"
-step_install() {
-    need_build run
-    local prefix installed listed status
-    prefix=$(mktemp -d)
-    cmake --install build/run --prefix "$prefix"
-    installed=$(find "$prefix/bin" -type f | wc -l)
-    listed=$(wc -l <build/run/programs.txt)
-    number "programs installed" "$installed"
-    number "programs listed" "$listed"
-    [ "$installed" = "$listed" ] || { echo "installed $installed programs of $listed"; exit 1; }
-    # Every byte of both streams, and the status: 70, no end of line, nothing else.
-    status=0
-    "$prefix/bin/array_max" >build/installed.out 2>build/installed.err || status=$?
-    printf '70' >build/installed.expected
-    ends_as "the installed array_max" "$status" build/installed.out build/installed.err 0 build/installed.expected /dev/null
-    rm -rf "$prefix"
-    echo "the installed array_max wrote exactly 70 and ended with status 0"
+    echo "$(wc -l <<<"$listed") targets, no dashboard target among them"
 }

@@ -2,14 +2,12 @@
 # Steps on the other routes to a build: optimised, without presets, without
 # GoogleTest, by hand with each compiler and standard, and multi-config.
 
-ci_step release "base" "the tests built optimised (Release) with g++, warnings as errors"
 step_release() {
     CXX=g++ cmake --preset test -B build/release -DCMAKE_BUILD_TYPE=Release --fresh >/dev/null
     cmake --build build/release
     ctest --test-dir build/release --output-on-failure --no-tests=error
 }
 
-ci_step plain "base" "the route without presets: a single-config build given no type is a Debug one"
 step_plain() {
     cmake -S . -B build/plain -G Ninja -DBUILD_TESTING=OFF --fresh >/dev/null
     grep -qx 'CMAKE_BUILD_TYPE:STRING=Debug' build/plain/CMakeCache.txt ||
@@ -17,7 +15,6 @@ step_plain() {
     cmake --build build/plain
 }
 
-ci_step nogtest "base" "GoogleTest missing: the tests' configure says what to do, and run needs none"
 step_nogtest() {
     local hidden=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DGTEST_SOURCE_DIR=/nonexistent) hint
     if cmake --preset test -B build/no-gtest "${hidden[@]}" --fresh >build/no-gtest.log 2>&1; then
@@ -65,7 +62,6 @@ by_hand() {
     echo "all ${#programs[@]}: the same output and exit status as the tested build"
 } >"$3" 2>&1
 
-ci_step hand "base clang clang19" "each program built by hand with g++, clang++ and clang++-19 and every standard, as the tested build"
 step_hand() {
     # The README's by-hand build, "c++ -std=c++17 <program>/<program>.cpp && ./a.out",
     # with each compiler in place of c++, with each standard it has, warning-free.
@@ -73,13 +69,14 @@ step_hand() {
     # the output test has checked against its table.
     need_build test
     read_programs
-    local name status cxx standard flag n=0 failed=0
+    local name status cxx standard flag n=0 failed=0 bin
     local -a builds=() pids=()
+    bin=$(preset_build test)/bin
     mkdir -p build/built build/hand
     for name in "${programs[@]}"; do
         status=0
-        "build/test/bin/$name" >"build/built/$name.out" 2>"build/built/$name.err" || status=$?
-        [ "$status" = "${status_of[$name]}" ] || { echo "build/test/bin/$name: exit status $status"; exit 1; }
+        "$bin/$name" >"build/built/$name.out" 2>"build/built/$name.err" || status=$?
+        [ "$status" = "${status_of[$name]}" ] || { echo "$bin/$name: exit status $status"; exit 1; }
     done
     # Each compiler and standard at once, as many as the machine has cores.
     for cxx in g++ clang++ clang++-19; do
@@ -109,7 +106,6 @@ step_hand() {
     [ "$failed" = 0 ] || { echo "a program did not build or run by hand as the tested build"; exit 1; }
 }
 
-ci_step multi "base" "Ninja Multi-Config, laid out as Visual Studio and Xcode builds are: every test, and run"
 step_multi() {
     # The documents' route without presets. Debug, as every preset builds the tests.
     # Each claim's check builds its own copies, as under Visual Studio's and

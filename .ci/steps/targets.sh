@@ -1,14 +1,34 @@
 # shellcheck shell=bash
 # The other targets: every target workflow, then its run target.
 
-# one_target <target> <log>: its workflow, then its run target, into the log.
+# one_target <target> <log>: its workflow, then its run target, into the log;
+# where BUILDING's blocks run them, as those blocks, in their clone. Run in a
+# shell of its own, which ends at the first command that fails.
 one_target() {
-    {
-        cmake --workflow --preset "$1" --fresh && cmake --build --preset "$1" --target run
-    } >"$2" 2>&1
-}
+    case $1 in
+    armhf)
+        # The block id=armhf is the workflow and the run target, and the
+        # block after it runs a program through qemu.
+        docs_chain armhf
+        docs_drop armhf
+        ;;
+    windows)
+        # The blocks from id=windows configure it and build one program,
+        # which wine runs; the rest of the workflow and the run target then
+        # run in their clone.
+        docs_chain windows
+        docs_exec windows cmake --build --preset windows
+        docs_exec windows ctest --preset windows
+        docs_exec windows cmake --build --preset windows --target run
+        docs_drop windows
+        ;;
+    *)
+        cmake --workflow --preset "$1" --fresh
+        cmake --build --preset "$1" --target run
+        ;;
+    esac
+} >"$2" 2>&1
 
-ci_step targets "base clang clang19 targets" "cmake --workflow --preset <target>, then its run target, for every target"
 step_targets() {
     # Every workflow but run, test and asan is a target's (cmake/presets/targets.json).
     local targets target_count target status failed=0
@@ -21,6 +41,8 @@ step_targets() {
     # an emulator's start, wine's server): as many at once as the machine
     # has cores, each saying what it did when it is done.
     mkdir -p build/targets
+    # Where the blocks' clones are, found once, before the targets run side by side.
+    docs_home
     for target in $targets; do
         while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
             wait -n || true
