@@ -14,7 +14,7 @@ step_asan() {
 # unit test too is left out: the build fixture, and the build that ctest
 # makes first (CTestCustom.cmake). The harness's own runs of the probe
 # (RunProgram) and its planted fault do not depend on the programs'
-# standard, and the test step runs them.
+# standard, and the presets step runs them.
 standards() {
     local name=$1 preset=$2 standard spelt
     local dir=build/standards-$name

@@ -21,8 +21,10 @@ step_presets() {
 
 step_lf() {
     # What is committed, checked out as on Windows; .gitattributes must keep
-    # every text file LF there, as the reader takes no CR LF.
-    local clone=build/lf-clone listed line bad=0
+    # every text file LF there, as the reader takes no CR LF. A checkout
+    # that is byte for byte the committed files configures and passes the
+    # claims as the presets step's build of them does, so none is built here.
+    local clone=build/lf-clone listed line bad=0 mode hash stage path got
     rm -rf "$clone"
     git -c core.autocrlf=true clone -q . "$clone"
     listed=$(git -C "$clone" ls-files --eol)
@@ -34,14 +36,19 @@ step_lf() {
     done <<<"$listed"
     [ $bad = 0 ] || exit 1
     echo "all $(wc -l <<<"$listed") files of the clone are text with LF"
-    (
-        cd "$clone"
-        cmake --preset test >/dev/null
-        ctest --preset test --no-tests=error --output-on-failure \
-            -R '^claims\.|\.(comment|try_it\.[0-9]+|instead\.([0-9]+|all))$' >build/claims.log ||
-            { cat build/claims.log; exit 1; }
-        tail -n 3 build/claims.log
-    )
+    # Each file's bytes, hashed as they are in the checkout (no filter), are
+    # its committed blob; only plain files are committed.
+    while IFS=$' \t' read -r mode hash stage path; do
+        if [[ $mode != 100644 && $mode != 100755 || $stage != 0 ]]; then
+            echo "$path: a committed entry of mode $mode, stage $stage, which is no plain file"
+            bad=1
+            continue
+        fi
+        got=$(git -C "$clone" hash-object --no-filters -- "$path")
+        [ "$got" = "$hash" ] || { echo "$path: the checkout's bytes are not the committed ones"; bad=1; }
+    done < <(git -C "$clone" ls-files -s)
+    [ $bad = 0 ] || exit 1
+    echo "and byte for byte as committed: the files that the presets step configures, builds and tests"
 }
 
 step_closed() {
