@@ -9,10 +9,13 @@ step_release() {
 }
 
 step_plain() {
+    # Configured, not built: the run preset builds the programs without
+    # tests, and BUILDING's block with the default generator builds and
+    # tests this route; nothing would run what a build here made.
     cmake -S . -B build/plain -G Ninja -DBUILD_TESTING=OFF --fresh >/dev/null
     grep -qx 'CMAKE_BUILD_TYPE:STRING=Debug' build/plain/CMakeCache.txt ||
         { grep '^CMAKE_BUILD_TYPE' build/plain/CMakeCache.txt; echo "the plain build is not a Debug one"; exit 1; }
-    cmake --build build/plain
+    echo "configured without presets and given no type, the build is a Debug one"
 }
 
 step_nogtest() {
