@@ -217,7 +217,7 @@ class Hosted(unittest.TestCase):
         with tempfile.TemporaryDirectory() as directory:
             documents_in(directory, text)
             self.assertEqual([b.words["id"] for b in documents.hosted_chain(directory, "second")], ["first", "second"])
-            if os.name == "posix" and sys.platform != "darwin":
+            if os.name == "posix":
                 self.assertEqual(documents.run_hosted(directory, "second"), 0)
                 self.assertTrue(os.path.exists(os.path.join(directory, "second")))
                 self.assertEqual(documents.run_hosted(directory, "failing"), 1)
