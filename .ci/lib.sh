@@ -33,10 +33,16 @@ use_ccache() {
     export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
     export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
     export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_UMASK=000
-    # Made for all to write too, where it is made here.
+    # Made for all to write too, where it is made here, and its temporary
+    # directory with it: Debian 12's ccache, run as root in a container, was
+    # seen to make that one without its own umask, and the blocks' user could
+    # then write no temporary file.
     if [ ! -d "$CCACHE_DIR" ]; then
         mkdir -p "$(dirname "$CCACHE_DIR")"
         (umask 000 && mkdir "$CCACHE_DIR")
+    fi
+    if [ ! -d "$CCACHE_DIR/tmp" ] && [ -w "$CCACHE_DIR" ]; then
+        (umask 000 && mkdir "$CCACHE_DIR/tmp")
     fi
 }
 
