@@ -147,8 +147,10 @@ def read_blocks(name, text):
     line that is none of the grammar's."""
     if not text.endswith("\n") or text.endswith("\n\n"):
         raise DocumentError(f"{name}: a document ends with one newline, after its last line")
-    if "\r" in text:
-        raise DocumentError(f"{name}: the document holds a carriage return")
+    try:
+        reader.check_line_ends(text)
+    except reader.Rejected as error:
+        raise DocumentError(f"{name}: {error}") from None
     lines = text.split("\n")[:-1]
     for number, line in enumerate(lines, 1):
         if re.search(r"[^ -~]", line):

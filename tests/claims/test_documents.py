@@ -65,6 +65,12 @@ class Kinds(unittest.TestCase):
         read('```sh here=no\nbash .ci/run --list\nMUTATE_ONLY="12 40" bash tests/output/mutate.sh  # two\n```\n')
 
 
+# The shell that docs-test runs the blocks' scripts with, by full path: on
+# Windows a bare "bash" may be WSL's launcher, and no block runs there.
+BASH = "/bin/bash"
+
+
+@unittest.skipUnless(os.path.exists(BASH), "docs-test runs the blocks with /bin/bash, which this system lacks")
 class Scripts(unittest.TestCase):
     def run_block(self, text):
         """Runs the first block's script in a directory of its own: (status, output)."""
@@ -74,7 +80,7 @@ class Scripts(unittest.TestCase):
             with open(cwd, "w") as f:
                 f.write(directory)
             script = documents.script(block, PACKAGES, directory, cwd)
-            done = subprocess.run(["bash", "-c", script], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            done = subprocess.run([BASH, "-c", script], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             return done.returncode, done.stdout.decode()
 
     def test_every_command_ends_with_0_where_no_output_is_shown(self):
@@ -157,7 +163,7 @@ class Markdown(unittest.TestCase):
             ("Text\n\n", "ends with one newline"),
             ("Text", "ends with one newline"),
             ("Text \n", "ends with white space"),
-            ("Text\r\n", "carriage return"),
+            ("Text\r\n", "README.md: line 1 ends in CR LF, and every line must end in LF alone"),
             ("Caf\u00e9\n", "not printable ASCII"),
             ("#Title\n", "a heading is one to six #"),
             ("Title\n=====\n", "a paragraph ends with a blank line"),

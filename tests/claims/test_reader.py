@@ -214,6 +214,17 @@ class Source(unittest.TestCase):
                     reader.comment_lines(text)
                 self.assertIn(message, str(error.exception))
 
+    def test_a_line_that_ends_in_cr_lf_is_named_with_how_to_mend_it(self):
+        # As a checkout made with core.autocrlf=true writes the file, where
+        # .gitattributes does not reach it.
+        text = PROGRAM.replace("#include <cstdio>\n", "#include <cstdio>\r\n")
+        with self.assertRaises(reader.Rejected) as error:
+            read(text)
+        message = str(error.exception)
+        self.assertIn("fixture: line 6 ends in CR LF", message)
+        self.assertIn("dos2unix", message)
+        read(PROGRAM)
+
 
 if __name__ == "__main__":
     unittest.main()
