@@ -993,7 +993,7 @@ def readme_text(old, programs):
             continue
         item = block.words()
         head = re.fullmatch(r"((?:`[a-z_]+`(?:, | and )?)+): (.*)", item)
-        quoted = set(re.findall(r"`([a-z_]+)`", item)) & set(named)
+        quoted = {name for name in named if re.search(rf"(?<![A-Za-z0-9_]){name}(?![A-Za-z0-9_])", item)}
         if head is None:
             if quoted:
                 raise ReadmeFailed(f"line {block.first}: an item that names a program names its programs first, "
@@ -1003,6 +1003,9 @@ def readme_text(old, programs):
         for name in names:
             if name not in named:
                 raise ReadmeFailed(f"line {block.first}: `{name}` is no program")
+        if quoted - set(names):
+            raise ReadmeFailed(f"line {block.first}: an item that names a program names its programs first, then a "
+                               f"colon, and {min(quoted - set(names))} is not among them: {item}")
         prose_of(f"line {block.first}", head.group(2), names)
     try:
         documents.check_round_trip("README.md", text, blocks)

@@ -677,6 +677,7 @@ def read_diff(body, path, text, where, first):
         i += 1
         position = old_start
         run = None
+        made = len(edits)
         seen = {"old": 0, "new": 0}
         while i < len(body) and not body[i].startswith("@@"):
             line = body[i]
@@ -711,6 +712,8 @@ def read_diff(body, path, text, where, first):
                     run.new.append(shown)
                     seen["new"] += 1
             i += 1
+        if len(edits) == made:
+            raise DocumentError(f"{at(header_at)}: a hunk whose lines change nothing: it has no - line and no + line")
         if (seen["old"], seen["new"]) != (old_count, new_count):
             raise DocumentError(f"{at(header_at)}: the header counts {old_count} lines of the file and {new_count} of "
                                 f"the change, and the hunk shows {seen['old']} and {seen['new']}")

@@ -260,6 +260,9 @@ class Diffs(unittest.TestCase):
                       " line 6")
         self.assertIn("show it as a line of context", str(error.exception))
         with self.assertRaises(documents.DocumentError) as error:
+            self.diff("@@ -2,6 +2,6 @@", " line 2", " line 3", " line 4", " line 5", " line 6", " line 7")
+        self.assertIn("a hunk whose lines change nothing", str(error.exception))
+        with self.assertRaises(documents.DocumentError) as error:
             self.diff("@@ -3,6 +3,6 @@", " line 3", " line 4", "-line 5", "+five", " line 6", " line 7", " line 8")
         self.assertIn("read back, the diff's line would be \"@@ -2,7 +2,7 @@\"", str(error.exception))
         with self.assertRaises(documents.DocumentError) as error:
