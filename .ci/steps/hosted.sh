@@ -184,7 +184,8 @@ step_cmd() {
         '```bat platform=windows id=three' 'cmd /c exit 3' 'cmd /c echo after' '```' '' \
         '```bat platform=windows id=negative' 'cmd /c exit -1073740791' 'cmd /c echo after' '```' \
         >"$dir/documents/BUILDING.md"
-    touch "$dir/documents/README.md" "$dir/documents/HACKING.md"
+    printf '# README\n' >"$dir/documents/README.md"
+    printf '# HACKING\n' >"$dir/documents/HACKING.md"
     for name in passes three negative; do
         python3 tests/claims/claims.py script "$name" --root "$dir/documents" >"$dir/$name.cmd"
     done
