@@ -2,8 +2,10 @@
 skip from a test binary's status alone, and from no text that a test prints.
 
 No test of the build has a pattern of text that makes its result a skip,
-and every test that runs a GoogleTest binary skips on <status>, the one that
-test_main gives where every test it ran skipped as allowed. Then the same
+and every test that runs a GoogleTest binary, or a test of the runner's
+(tests/output/runner_test.py, output_test.py), skips on <status>, the one
+that test_main and those scripts give where every test that ran skipped as
+allowed, and nothing else. Then the same
 properties are shown at work, on tests of their own that CTest runs: one
 that prints GoogleTest's skip marker and fails must fail, on either stream,
 one that prints it and passes must pass, and one that ends with the status
@@ -44,18 +46,22 @@ def main(build, config, ctest, status):
     except RuntimeError as error:
         return str(error)
     gtests = 0
+    runs = 0
     for test in tests:
         found = properties(test)
         if "SKIP_REGULAR_EXPRESSION" in found:
             return f"{test['name']} has a pattern of text that makes its result a skip: " \
                    f"{found['SKIP_REGULAR_EXPRESSION']}"
-        # Its command may start with the target's emulator.
-        if any(re.search(r"_test(\.exe)?$", os.path.basename(word)) for word in test.get("command", [])):
-            gtests += 1
-            if found.get("SKIP_RETURN_CODE") != int(status):
-                return f"{test['name']} skips on status {found.get('SKIP_RETURN_CODE')}, not {status}"
-    if gtests == 0:
-        return f"no test of {build} runs a GoogleTest binary"
+        # Its command may start with the target's emulator, or Python.
+        words = [os.path.basename(word) for word in test.get("command", [])]
+        gtest = any(re.search(r"_test(\.exe)?$", word) for word in words)
+        run = any(word in ("runner_test.py", "output_test.py") for word in words)
+        gtests += gtest
+        runs += run
+        if (gtest or run) and found.get("SKIP_RETURN_CODE") != int(status):
+            return f"{test['name']} skips on status {found.get('SKIP_RETURN_CODE')}, not {status}"
+    if gtests == 0 or runs == 0:
+        return f"no test of {build} runs a GoogleTest binary ({gtests}), or the runner's tests ({runs})"
 
     with tempfile.TemporaryDirectory() as directory:
         python = sys.executable.replace("\\", "/")
@@ -80,7 +86,7 @@ def main(build, config, ctest, status):
         if line.group(1) != result:
             return f"with these properties, a test that {name.replace('_', ' ')} is reported {line.group(1)}, " \
                    f"not {result}:\n{output}"
-    print(f"{len(tests)} tests, {gtests} of them GoogleTest's: a skip is a status, and no text")
+    print(f"{len(tests)} tests, {gtests} of them GoogleTest's and {runs} the runner's: a skip is a status, and no text")
     return None
 
 

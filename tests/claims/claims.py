@@ -32,6 +32,9 @@ import sys
 import diagnostics
 import reader
 
+sys.path.append(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import runner  # noqa: E402  tests/runner.py, which runs every program
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 FAULTS_TABLE = os.path.join(HERE, "faults.txt")
@@ -181,7 +184,7 @@ class Fault:
         self.fixture = fixture
         self.check = check
         self.caught = caught
-        self.needs = needs  # the builds it runs in: all, not-msvc, library-checks, asan
+        self.needs = needs  # the builds it runs in: all, not-msvc, library-checks, asan, posix, linux
 
     def files(self):
         """The fixture's files: its program, and a table of its own where it has
@@ -208,7 +211,7 @@ def read_faults(table=FAULTS_TABLE):
             if not line or line.startswith("#"):
                 continue
             fields = line.split(" ", 4)
-            if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan"):
+            if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan", "posix", "linux"):
                 raise SystemExit(f"{table}:{number}: not \"<test> <fixture> <check> <needs> <caught>\": {line}")
             faults.append(Fault(*fields))
     names = [f.name for f in faults]
@@ -221,7 +224,9 @@ def read_faults(table=FAULTS_TABLE):
 def fault_applies(fault, build):
     return (fault.needs == "all" or (fault.needs == "not-msvc" and not build["msvc"])
             or (fault.needs == "library-checks" and build["library_checks"])
-            or (fault.needs == "asan" and build["asan"]))
+            or (fault.needs == "asan" and build["asan"])
+            or (fault.needs == "posix" and not build["windows"])
+            or (fault.needs == "linux" and build["system"] == "Linux"))
 
 
 def fixture_program(fault):
@@ -284,6 +289,7 @@ def configure(options):
         "asan": options.asan == "ON",
         "recorded": options.recorded == "ON",
         "source_dir": options.source_dir,
+        "system": options.system,
     }
     read = [os.path.join(HERE, name) for name in ("reader.py", "cxxlex.py", "claims.py", "compile_errors.txt",
                                                   "terminate.txt", "faults.txt")]
@@ -326,8 +332,7 @@ def configure(options):
         except reader.Rejected as error:
             print(f"The comments of {name}/{name}.cpp are not read in whole:\n{error}", file=sys.stderr)
             return 1
-        rows.append(f"    {{{c_string(name)}, {c_string(program.run.out)}, {c_string(program.run.err)}, "
-                    f"{program.run.status}}}, \\\n")
+        rows.append({"name": name, "out": program.run.out, "err": program.run.err, "status": program.run.status})
         add_tests(program, source, f"{name}/{name}.cpp", None, name, {"exe": name})
         if program.forms:
             write_if_changed(os.path.join(out, "instead", name + ".cpp"),
@@ -369,39 +374,17 @@ def configure(options):
         needs = sorted(set(claim.get("builds", {}).values()) | ({claim["exe"]} if claim.get("exe") else set()))
         lines.append(f"claims_test({name} {' '.join(needs)})\n")
     write_if_changed(os.path.join(out, "tests.cmake"), "".join(lines))
-    write_if_changed(os.path.join(out, "generated", "program_texts.h"),
-                     "// Made by tests/claims/claims.py from each program's opening transcript.\n"
-                     "#define PROGRAM_TEXTS { \\\n" + "".join(rows) + "}\n")
+    write_if_changed(os.path.join(out, "generated", "program_texts.json"), json.dumps(rows, indent=1) + "\n")
     print("\n".join(read))
     return 0
 
 
 # -- check ----------------------------------------------------------------------
 
-def limit_core():
-    """No core file from a program that a check runs, whatever the caller's
-    limit: the outcome must not depend on it."""
-    try:
-        import resource
-    except ImportError:
-        return
-    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-
 def written(text, windows):
     """The bytes that a program writes for the text: on Windows each newline
     reaches the pipe as CR LF."""
     return (text.replace("\n", "\r\n") if windows else text).encode("ascii", "surrogateescape")
-
-
-def ended(returncode):
-    """How a process ended: "exit <n>" or "signal SIGABRT"."""
-    if returncode < 0:
-        try:
-            return f"signal {signal.Signals(-returncode).name}"
-        except ValueError:
-            return f"signal {-returncode}"
-    return f"exit {returncode}"
 
 
 class Checker:
@@ -421,6 +404,8 @@ class Checker:
             self.files = json.load(f)
         self.log = []
         self.whole = False
+        self.target = runner.Target.of_build(os.path.join(self.build["build_dir"], "tests",
+                                                          f"runner-{config or 'none'}.json"))
 
     def say(self, text):
         self.log.append(text)
@@ -428,22 +413,21 @@ class Checker:
     # Running what was built.
 
     def run(self, exe):
-        command = self.build["launcher"] + [exe]
+        """Runs what was built as a transcript shows it run: from a terminal
+        that nobody types at."""
         environment = dict(os.environ)
         if self.whole:
             # What a reader is to write frees everything it makes.
             environment["LSAN_OPTIONS"] = "print_suppressions=0"
         try:
-            done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=30, env=environment,
-                                  preexec_fn=limit_core if os.name == "posix" else None)
-        except subprocess.TimeoutExpired:
-            raise CheckFailed(f"{exe} did not end within 30 s, and was killed") from None
-        how = ended(done.returncode)
-        text = (f"it ended with {how}, and wrote\nto standard output:\n[{done.stdout.decode('ascii', 'replace')}]\n"
-                f"to standard error:\n[{done.stderr.decode('ascii', 'replace')}]\n"
-                f"(in hex: {done.stdout.hex()} and {done.stderr.hex()})")
-        return how, done.stdout, done.stderr, text
+            done = self.target.run(exe, runner.TERMINAL, env=environment)
+        except runner.RunFailed as failure:
+            raise CheckFailed(str(failure)) from None
+        how = done.ending.words()
+        text = (f"it ended with {how}, and wrote\nto standard output:\n[{done.out.decode('ascii', 'replace')}]\n"
+                f"to standard error:\n[{done.err.decode('ascii', 'replace')}]\n"
+                f"(in hex: {done.out.hex()} and {done.err.hex()})")
+        return how, done.out, done.err, text
 
     def expect_run(self, what, exe, run):
         how, out, err, text = self.run(exe)
@@ -487,18 +471,17 @@ class Checker:
             raise CheckFailed(f"{what}: tests/claims/terminate.txt says what a shell says on {row['platform']}, "
                               f"and this is not it: no /bin/sh, or another number for {name}")
         try:
-            done = subprocess.run(["/bin/sh", "-c", '"$0"; echo $?', exe], stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30, preexec_fn=limit_core)
-        except subprocess.TimeoutExpired:
-            raise CheckFailed(f"/bin/sh running {exe} did not end within 30 s, and was killed") from None
+            done = runner.run(["/bin/sh", "-c", '"$0"; echo $?', exe])
+        except runner.RunFailed as failure:
+            raise CheckFailed(f"/bin/sh running {exe}: {failure}") from None
         shell = re.escape(row["shell"])
-        words = done.stderr[len(err):].decode("ascii", "replace")
-        if (done.returncode != 0 or done.stdout != f"{row['status']}\n".encode() or not done.stderr.startswith(err)
+        words = done.err[len(err):].decode("ascii", "replace")
+        if (done.ending != runner.exits(0) or done.out != f"{row['status']}\n".encode() or not done.err.startswith(err)
                 or not re.fullmatch(rf"({shell}|[^\n]*: line 1: +[0-9]+ {shell} +\"\$0\")\n", words)):
             raise CheckFailed(f"{what}: run by /bin/sh, which then echoes $?, it does not end as "
                               f"tests/claims/terminate.txt says: {row['shell']} and {row['status']}, but it ended with "
-                              f"{ended(done.returncode)}, and wrote to standard output:\n[{done.stdout.decode('ascii', 'replace')}]\n"
-                              f"to standard error:\n[{done.stderr.decode('ascii', 'replace')}]")
+                              f"{done.ending.words()}, and wrote to standard output:\n[{done.out.decode('ascii', 'replace')}]\n"
+                              f"to standard error:\n[{done.err.decode('ascii', 'replace')}]")
         self.say(f"{what}: a shell then says {row['shell']}, and its status is {row['status']}")
 
     # What the build made of a copy.
@@ -977,7 +960,7 @@ def main(argv):
     p.add_argument("directory")
     p = commands.add_parser("configure", help="what the build needs (run by tests/claims/CMakeLists.txt)")
     for option in ("source-dir", "binary-dir", "build-dir", "compiler", "msvc", "runtime", "launch",
-                   "library-checks", "asan", "windows", "recorded"):
+                   "library-checks", "asan", "windows", "recorded", "system"):
         p.add_argument("--" + option, required=option not in ("library-checks",), default="")
     p.add_argument("--programs", nargs="+", required=True)
     p.add_argument("--launcher", action="append", default=[], help="a word of the launcher")

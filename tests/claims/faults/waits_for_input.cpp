@@ -1,0 +1,18 @@
+// A fixture that reads its input to its end first.
+//
+//   $ ./a.out
+//   ready (no-eol)
+//
+// Try it: change `"ready"` to `"done"`.
+// Another text:
+//
+//   $ ./a.out
+//   done (no-eol)
+
+#include <cstdio>
+
+int main() {
+    while (std::getchar() != EOF) {
+    }
+    std::printf("ready");
+}
