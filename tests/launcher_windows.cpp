@@ -111,6 +111,14 @@ unsigned long numberOf(const char *text) {
     return number;
 }
 
+// Ends every process of the job, and reports why.
+[[noreturn]] void endJob(HANDLE job, const char *why) {
+    if (!TerminateJobObject(job, 1)) {
+        failed("TerminateJobObject");
+    }
+    report(why);
+}
+
 // Processes of the job still running.
 DWORD activeIn(HANDLE job) {
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
@@ -136,8 +144,8 @@ int main(int argc, char **argv) {
     reportPath = argv[1];
     const std::string input = argv[2];
     const std::string output = argv[3];
-    const DWORD deadline = numberOf(argv[4]);
-    const DWORD grace = numberOf(argv[5]);
+    const ULONGLONG deadline = GetTickCount64() + numberOf(argv[4]);
+    const ULONGLONG grace = numberOf(argv[5]);
     if ((input != "silent" && input != "null" && input != "closed") ||
         (output != "pipe" && output != "closed")) {
         std::fprintf(
@@ -239,12 +247,11 @@ int main(int argc, char **argv) {
     out.reset();
     err.reset();
 
-    const DWORD waited = WaitForSingleObject(child.get(), deadline);
+    const ULONGLONG now = GetTickCount64();
+    const DWORD waited =
+        WaitForSingleObject(child.get(), now < deadline ? static_cast<DWORD>(deadline - now) : 0);
     if (waited == WAIT_TIMEOUT) {
-        if (!TerminateJobObject(job.get(), 1)) {
-            failed("TerminateJobObject");
-        }
-        report("late");
+        endJob(job.get(), "late");
     }
     if (waited != WAIT_OBJECT_0) {
         failed("WaitForSingleObject");
@@ -254,14 +261,16 @@ int main(int argc, char **argv) {
         failed("GetExitCodeProcess");
     }
     // Ended by itself, it must leave nothing of its job running once the
-    // grace is over: what is left then is ended with the job.
+    // grace is over, nor at the deadline: what is left then is ended with
+    // the job.
     const ULONGLONG end = GetTickCount64() + grace;
     while (activeIn(job.get()) != 0) {
-        if (GetTickCount64() >= end) {
-            if (!TerminateJobObject(job.get(), 1)) {
-                failed("TerminateJobObject");
-            }
-            report("left " + std::to_string(status));
+        const ULONGLONG time = GetTickCount64();
+        if (time >= deadline) {
+            endJob(job.get(), "late");
+        }
+        if (time >= end) {
+            endJob(job.get(), "left");
         }
         Sleep(5);
     }

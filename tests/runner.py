@@ -469,7 +469,7 @@ def launched(program, deadline, said, done):
         return Outcome(done.out, done.err, exits(int(words[1])))
     if words == ["late"]:
         raise RunFailed(stopped_late(program, deadline))
-    if words[0] == "left":
+    if words == ["left"]:
         raise RunFailed(left_running(program))
     if words[0] == "unstarted" and len(words) == 2:
         raise RunFailed(not_started(program, f"error {words[1]}"))

@@ -139,8 +139,9 @@ def report(condition, kept=()):
                   "null": "input: end of file\n"}[condition.input])
     lines.append({"pipe": "output: written\n", "closed": "output: closed\n", "full": "output: full\n"}[condition.output])
     if TARGET.windows:
-        # SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX, from the launcher.
-        lines.append("error mode: 32771\n")
+        # SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX,
+        # which Windows passes on from the launcher; wine 8 passes on none.
+        lines.append("error mode: 0\n" if TARGET.emulator else "error mode: 32771\n")
     else:
         descriptors = " ".join(str(fd) for fd in kept) or "none"
         lines += [f"descriptors above 2: {descriptors}\n", "core file limit: 0\n", "SIGCHLD: default\n",
