@@ -46,9 +46,10 @@ number() {
     [[ $2 =~ ^[0-9]+$ ]] || { echo "$1: expected a whole number, got '$2'"; exit 1; }
 }
 
-# passed: the count of GoogleTest's closing line on standard input.
-passed() {
-    sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p'
+# ran_ok: the count of tests that unittest ran, on standard input, where it
+# then says OK (one word may follow, with the skips).
+ran_ok() {
+    awk '/^Ran [0-9]+ tests? in / { count = $2 } /^OK( |$)/ && count != "" { print count; exit }'
 }
 
 # need_build <preset>: the preset's build as the source now stands, configured

@@ -615,7 +615,10 @@ def run_windows(command, program, deadline, bound):
     started: both pipes are read on threads of their own, within the bound."""
     import subprocess
     import threading
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    except OSError as error:
+        raise RunFailed(not_started(program, error.strerror or str(error))) from None
     got = {}
     flooded = []
 

@@ -201,7 +201,7 @@ step_docs-test() {
     docs_plant an-output-of-an-install BUILDING.md $'clang-19\n```' $'clang-19\n```\n```output\nnothing\n```' \
         "an output block follows no block that runs here"
     docs_plant more-than-ci-not-here HACKING.md '```sh here=no' $'```sh here=no\nno-such-command' \
-        "here=no marks CI itself and the mutation test"
+        "here=no marks CI itself, and the block runs more"
     # New blocks, each before HACKING.md's Cost.
     local -A block=(
         [a-command-that-fails]=$'no-such-command\n'

@@ -9,8 +9,8 @@ language, then words key=value:
                      directory that it ended in; else a block runs alone,
                      in a fresh clone of its own
   platform=<name>    macos or windows: run by the hosted workflows there
-  here=no            CI itself (bash .ci/run and its steps) or the mutation
-                     test (tests/output/mutate.sh), and nothing else
+  here=no            CI itself (bash .ci/run and its steps), and nothing
+                     else
 The languages: sh (commands), bat (Windows' commands, platform=windows),
 output (what the sh block right before it prints, both streams as a
 terminal shows them: lines as they appear, (no-eol) after a last line that
@@ -116,22 +116,16 @@ def install_line(line, packages, where):
 
 
 def ci_line(line, steps, where):
-    """A line of a here=no block: CI itself, with steps that it has, or the
-    mutation test."""
+    """A line of a here=no block: CI itself, with steps that it has."""
     try:
         command = shlex.split(line, comments=True)
     except ValueError as error:
         raise DocumentError(f"{where}: {error}: {line}") from None
-    if command[:2] == ["bash", ".ci/run"]:
-        for word in command[2:]:
-            if word != "--list" and word not in steps:
-                raise DocumentError(f"{where}: .ci/run has no step {word} (bash .ci/run --list names them)")
-        return
-    while command and re.fullmatch(r"[A-Z_]+=.*", command[0]):
-        command = command[1:]
-    if command[:2] != ["bash", "tests/output/mutate.sh"]:
-        raise DocumentError(f"{where}: here=no marks CI itself and the mutation test, and the block runs more: "
-                            f"{line}")
+    if command[:2] != ["bash", ".ci/run"]:
+        raise DocumentError(f"{where}: here=no marks CI itself, and the block runs more: {line}")
+    for word in command[2:]:
+        if word != "--list" and word not in steps:
+            raise DocumentError(f"{where}: .ci/run has no step {word} (bash .ci/run --list names them)")
 
 
 def read(texts, steps, packages):

@@ -47,7 +47,8 @@ class Kinds(unittest.TestCase):
             ("```sh\nsudo apt-get install cmake\n```\n```output\n1\n```\n", "follows no block that runs here"),
             ("```sh\nls\nls\n```\n```output\n1\n```\n", "the output of one command, and the block before it runs 2"),
             ("```sh here=no\nbash .ci/run test closd\n```\n", ".ci/run has no step closd"),
-            ("```sh here=no\nmake\n```\n", "here=no marks CI itself and the mutation test"),
+            ("```sh here=no\nmake\n```\n", "here=no marks CI itself, and the block runs more"),
+            ("```sh here=no\nbash tests/output/mutate.sh\n```\n", "here=no marks CI itself, and the block runs more"),
             ("```sh here=yes\nmake\n```\n", "here=yes is not here=no"),
             ("```sh\nsudo apt-get install cmake clang-99\n```\n", "installs clang-99, which .ci/packages.txt lacks"),
             ("```sh\napt-get install cmake\n```\n", "a line that installs is sudo apt-get install and packages"),
@@ -59,8 +60,8 @@ class Kinds(unittest.TestCase):
                     read(text)
                 self.assertIn(message, str(error.exception))
 
-    def test_reads_the_mutation_test_and_ci_steps_as_written(self):
-        read('```sh here=no\nbash .ci/run --list\nMUTATE_ONLY="12 40" bash tests/output/mutate.sh  # two\n```\n')
+    def test_reads_ci_steps_as_written(self):
+        read('```sh here=no\nbash .ci/run --list\nbash .ci/run test closed  # two\n```\n')
 
 
 class Scripts(unittest.TestCase):

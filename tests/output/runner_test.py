@@ -12,7 +12,8 @@
 
 <settings> is the file that tests/output/CMakeLists.txt writes for the
 build. A test skips only where ALLOWED_SKIPS says, and then the process
-ends with SKIPPED, which CTest reads as a skip; any other skip fails.
+ends with SKIPPED, which CTest reads as a skip; any other skip fails. The
+report goes to standard output, or where that is closed to standard error.
 """
 
 import json
@@ -71,6 +72,9 @@ class SilentInput:
     condition names, would find its input open."""
 
     def __enter__(self):
+        if os.name == "nt":
+            # The launcher is given the null device; it makes the program's input.
+            return self
         try:
             self.saved = os.dup(0)
         except OSError:
@@ -80,6 +84,8 @@ class SilentInput:
         return self
 
     def __exit__(self, *_):
+        if os.name == "nt":
+            return
         if self.saved is None:
             os.close(0)
         else:
@@ -92,17 +98,20 @@ class SilentInput:
 class Witness:
     """Its write end, given to a run, is held by every process that the run
     starts: ended() tells whether each has ended, waiting for the last until
-    the deadline."""
+    the deadline. Windows itself passes a program no descriptor: there the
+    launcher's job alone tells."""
 
     def __init__(self):
-        self.read, self.end = runner.make_pipe()
+        self.read, self.end = runner.make_pipe() if os.name == "posix" else os.pipe()
         self.number = self.end
 
     def ended(self, deadline):
-        import select
         if self.end >= 0:
             os.close(self.end)
             self.end = -1
+        if os.name == "nt":
+            return True
+        import select
         return bool(select.select([self.read], [], [], deadline)[0]) and os.read(self.read, 1) == b""
 
     def close(self):
@@ -110,9 +119,29 @@ class Witness:
         os.close(self.read)
 
 
+class CoreFiles:
+    """While it stands, this process's core file limit is not 0, where its
+    hard limit lets it be: only the runner's then makes a run's 0."""
+
+    def __enter__(self):
+        if os.name == "posix":
+            import resource
+            self.limits = resource.getrlimit(resource.RLIMIT_CORE)
+            resource.setrlimit(resource.RLIMIT_CORE, (min(1 << 20, self.limits[1]), self.limits[1]))
+        return self
+
+    def __exit__(self, *_):
+        if os.name == "posix":
+            import resource
+            resource.setrlimit(resource.RLIMIT_CORE, self.limits)
+
+
 def no_child_left():
     """Whether this process has no child: the runner waits for its
-    supervisor, and nothing else comes to it."""
+    supervisor, and nothing else comes to it. On Windows the launcher's job
+    holds all that a run starts."""
+    if os.name == "nt":
+        return True
     try:
         os.waitpid(-1, os.WNOHANG)
     except ChildProcessError:
@@ -158,15 +187,11 @@ class ConditionTest(unittest.TestCase):
     def check(self, condition):
         if not TARGET.can_express(condition):
             self.skipTest(NO_DEV_FULL)
-        import resource
-        limits = resource.getrlimit(resource.RLIMIT_CORE)
         witness = Witness()
         try:
-            resource.setrlimit(resource.RLIMIT_CORE, (min(1 << 20, limits[1]), limits[1]))
-            with SilentInput():
+            with SilentInput(), CoreFiles():
                 done = TARGET.run(SETTINGS["probe"], condition, keep=[witness.end])
         finally:
-            resource.setrlimit(resource.RLIMIT_CORE, limits)
             witness.close()
         kept = [] if TARGET.windows else [witness.number]
         self.assertEqual(done.err.decode("ascii", "replace"),
@@ -506,7 +531,8 @@ def main(argv):
         suite = loader.loadTestsFromNames(argv[1:], sys.modules[__name__])
     else:
         suite = unittest.TestSuite(loader.loadTestsFromTestCase(globals()[name]) for name in GROUPS)
-    result = unittest.TextTestRunner(resultclass=Result, verbosity=2).run(suite)
+    stream = sys.stdout or sys.stderr or open(os.devnull, "w", encoding="ascii")
+    result = unittest.TextTestRunner(stream=stream, resultclass=Result, verbosity=2).run(suite)
     if not result.wasSuccessful():
         return 1
     if result.testsRun == 0:
