@@ -155,7 +155,7 @@ docs_plant() {
     echo "caught: $name"
 }
 
-ci_step docs-test "base clang targets valgrind workflows" "every command block of the documents runs as a reader runs it, and prints what it shows"
+ci_step docs-test "base makefiles clang targets valgrind workflows" "every command block of the documents runs as a reader runs it, and prints what it shows"
 step_docs-test() {
     local dir=build/docs-test
     mapfile -t ci_steps < <(bash .ci/run --list)

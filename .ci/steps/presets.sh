@@ -7,6 +7,32 @@ step_test() {
     cmake --workflow --preset test --fresh
 }
 
+ci_step lf "base format" "a clone made with core.autocrlf=true, as Git for Windows makes one, has every file with LF, and configures and passes the claims"
+step_lf() {
+    # What is committed, checked out as on Windows; .gitattributes must keep
+    # every text file LF there, as the reader takes no CR LF.
+    local clone=build/lf-clone listed line bad=0
+    rm -rf "$clone"
+    git -c core.autocrlf=true clone -q . "$clone"
+    listed=$(git -C "$clone" ls-files --eol)
+    number "files in the clone" "$(wc -l <<<"$listed")"
+    # Each file: text, LF in the index and in the checkout; or marked binary.
+    while IFS= read -r line; do
+        [[ $line =~ ^i/lf\ +w/lf\ +attr/text=auto\ eol=lf\ +$'\t' || $line =~ ^i/-text\ +w/-text\ +attr/-text\ +$'\t' ]] ||
+            { echo "not a text file with LF, nor marked binary: $line"; bad=1; }
+    done <<<"$listed"
+    [ $bad = 0 ] || exit 1
+    echo "all $(wc -l <<<"$listed") files of the clone are text with LF"
+    (
+        cd "$clone"
+        cmake --preset test >/dev/null
+        ctest --preset test --no-tests=error --output-on-failure \
+            -R '^claims\.|\.(comment|try_it\.[0-9]+|instead\.([0-9]+|all))$' >build/claims.log ||
+            { cat build/claims.log; exit 1; }
+        tail -n 3 build/claims.log
+    )
+}
+
 ci_step closed "base" "the runner's tests and the output test started with standard descriptors closed, and with SIGCHLD ignored"
 step_closed() {
     need_build test

@@ -24,6 +24,7 @@ import argparse
 import hashlib
 import json
 import os
+import platform
 import re
 import signal
 import subprocess
@@ -279,6 +280,7 @@ def configure(options):
     out = options.binary_dir
     build = {
         "build_dir": options.build_dir,
+        "cmake": options.cmake,
         "launcher": options.launcher,
         "windows": options.windows == "ON",
         "compiler": options.compiler,
@@ -381,6 +383,12 @@ def configure(options):
 
 # -- check ----------------------------------------------------------------------
 
+# The shells that say what a terminal's shell says, by full path: dash, and
+# bash started by that name. Started as sh, bash 5 says nothing of a signal,
+# so /bin/sh, which may be either, is not one of them.
+SHELLS = ("/bin/dash", "/bin/bash")
+
+
 def written(text, windows):
     """The bytes that a program writes for the text: on Windows each newline
     reaches the pipe as CR LF."""
@@ -462,27 +470,36 @@ class Checker:
                           f"{self.build['runtime']}, {self.build['launch']}: nothing on standard output, and on "
                           "standard error\n" + "\n".join(shown) + f"\nbut {text}")
 
-    def expect_shell(self, what, exe, row, err):
+    def expect_shell(self, what, exe, row, err, shells=SHELLS, system=None):
         """What a shell says after the program aborts, and the status it
         then has: the shell's own words after the program's, on a line of
-        their own, as dash writes them or bash as sh."""
+        their own, as dash writes them or bash does. Checked on the system
+        whose shells the row quotes, by each of those shells that it has;
+        elsewhere a shell says it in words that no claim gives."""
+        system = system or platform.system()
+        if system != row["system"]:
+            self.say(f"{what}: what a shell then says is claimed for {row['system']}, and this is {system}")
+            return
         name = row["ends"][len("signal "):]
-        if int(row["status"]) - 128 != getattr(signal, name, None) or not os.path.exists("/bin/sh"):
+        found = [shell for shell in shells if os.path.exists(shell)]
+        if int(row["status"]) - 128 != getattr(signal, name, None) or not found:
             raise CheckFailed(f"{what}: tests/claims/terminate.txt says what a shell says on {row['platform']}, "
-                              f"and this is not it: no /bin/sh, or another number for {name}")
-        try:
-            done = runner.run(["/bin/sh", "-c", '"$0"; echo $?', exe])
-        except runner.RunFailed as failure:
-            raise CheckFailed(f"/bin/sh running {exe}: {failure}") from None
-        shell = re.escape(row["shell"])
-        words = done.err[len(err):].decode("ascii", "replace")
-        if (done.ending != runner.exits(0) or done.out != f"{row['status']}\n".encode() or not done.err.startswith(err)
-                or not re.fullmatch(rf"({shell}|[^\n]*: line 1: +[0-9]+ {shell} +\"\$0\")\n", words)):
-            raise CheckFailed(f"{what}: run by /bin/sh, which then echoes $?, it does not end as "
-                              f"tests/claims/terminate.txt says: {row['shell']} and {row['status']}, but it ended with "
-                              f"{done.ending.words()}, and wrote to standard output:\n[{done.out.decode('ascii', 'replace')}]\n"
-                              f"to standard error:\n[{done.err.decode('ascii', 'replace')}]")
-        self.say(f"{what}: a shell then says {row['shell']}, and its status is {row['status']}")
+                              f"and this is not it: none of {', '.join(shells)}, or another number for {name}")
+        words = re.escape(row["shell"])
+        for shell in found:
+            try:
+                done = runner.run([shell, "-c", '"$0"; echo $?', exe])
+            except runner.RunFailed as failure:
+                raise CheckFailed(f"{shell} running {exe}: {failure}") from None
+            said = done.err[len(err):].decode("ascii", "replace")
+            if (done.ending != runner.exits(0) or done.out != f"{row['status']}\n".encode() or not done.err.startswith(err)
+                    or not re.fullmatch(rf"({words}|[^\n]*: line 1: +[0-9]+ {words} +\"\$0\")\n", said)):
+                raise CheckFailed(f"{what}: run by {shell}, which then echoes $?, it does not end as "
+                                  f"tests/claims/terminate.txt says: {row['shell']} and {row['status']}, but it ended "
+                                  f"with {done.ending.words()}, and wrote to standard output:\n"
+                                  f"[{done.out.decode('ascii', 'replace')}]\n"
+                                  f"to standard error:\n[{done.err.decode('ascii', 'replace')}]")
+        self.say(f"{what}: {' and '.join(found)} then say {row['shell']}, and the status is {row['status']}")
 
     # What the build made of a copy.
 
@@ -494,8 +511,8 @@ class Checker:
                               "now stands: build again (cmake --build) before the tests")
         exe = self.files[target]
         if not self.build["recorded"]:
-            done = subprocess.run(["cmake", "--build", self.build["build_dir"], "--config", self.config,
-                                   "--target", target], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            done = subprocess.run([self.build["cmake"], "--build", self.build["build_dir"], "--config",
+                                   self.config, "--target", target], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                   timeout=300)
             return done.returncode == 0, done.stdout.decode("utf-8", "replace"), exe
         record = exe + ".claims.json"
@@ -867,8 +884,9 @@ def readme(path, check, programs=None):
     with open(path, encoding="utf-8", newline="") as f:
         old = f.read()
     try:
+        reader.check_line_ends(old)
         text = readme_text(old, read)
-    except ReadmeFailed as error:
+    except (ReadmeFailed, reader.Rejected) as error:
         raise CheckFailed(f"{path}, {error}") from None
     if text == old:
         return f"{path} is as tests/claims/claims.py writes it"
@@ -959,7 +977,7 @@ def main(argv):
     p = commands.add_parser("cram", help="write the transcripts as tests for cram")
     p.add_argument("directory")
     p = commands.add_parser("configure", help="what the build needs (run by tests/claims/CMakeLists.txt)")
-    for option in ("source-dir", "binary-dir", "build-dir", "compiler", "msvc", "runtime", "launch",
+    for option in ("source-dir", "binary-dir", "build-dir", "cmake", "compiler", "msvc", "runtime", "launch",
                    "library-checks", "asan", "windows", "recorded", "system"):
         p.add_argument("--" + option, required=option not in ("library-checks",), default="")
     p.add_argument("--programs", nargs="+", required=True)

@@ -43,7 +43,7 @@ import cxxlex
 HERE = os.path.dirname(os.path.abspath(__file__))
 ERRORS_TABLE = os.path.join(HERE, "compile_errors.txt")
 TERMINATE_TABLE = os.path.join(HERE, "terminate.txt")
-TERMINATE_FIELDS = ("runtime", "launcher", "stderr", "ends", "shell", "status", "platform", "where")
+TERMINATE_FIELDS = ("runtime", "launcher", "stderr", "ends", "shell", "status", "system", "platform", "where")
 
 # A comment line's place in the code, while edits are made to the code alone:
 # its number as one character of Unicode's private use area, between two
@@ -211,9 +211,9 @@ def terminate_rows(table=TERMINATE_TABLE):
         missing = [name for name in ("runtime", "launcher", "stderr", "ends", "platform", "where") if name not in row]
         if missing:
             raise Rejected(f"tests/claims/terminate.txt: the row for {row.get('runtime', '?')} lacks {missing[0]}")
-        if ("shell" in row) != ("status" in row):
-            raise Rejected(f"tests/claims/terminate.txt: the row for {row['runtime']} gives a shell's words and "
-                           "status together, or neither")
+        if not ("shell" in row) == ("status" in row) == ("system" in row):
+            raise Rejected(f"tests/claims/terminate.txt: the row for {row['runtime']} gives a shell's words, "
+                           "status and system together, or none of them")
     return rows
 
 
@@ -359,13 +359,21 @@ def prose_fault(text, code, printed):
     return ""
 
 
+def check_line_ends(text):
+    """Raises Rejected where a line ends in CR LF, saying how to mend it."""
+    if "\r" in text:
+        line = text.count("\n", 0, text.index("\r")) + 1
+        raise Rejected(f"line {line} ends in CR LF, and every line must end in LF alone: git checks the "
+                       "repository out so (.gitattributes); convert a copy made some other way, with dos2unix "
+                       "or your editor's line-end setting")
+
+
 def check_text(text):
     """Raises Rejected where the text is not one the reader reads: a source is
     printable ASCII in lines that end with a newline."""
     if not text.endswith("\n"):
         raise Rejected("the source does not end with a newline")
-    if "\r" in text:
-        raise Rejected("the source holds a carriage return")
+    check_line_ends(text)
     for line in text.split("\n"):
         if re.search(r"[^ -~]", line):
             raise Rejected(f"a line holds a byte that is not printable ASCII (a tab, or another encoding's): {line}")

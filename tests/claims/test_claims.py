@@ -4,6 +4,7 @@ copy's compile."""
 
 import json
 import os
+import platform
 import subprocess
 import sys
 import tempfile
@@ -39,8 +40,8 @@ class Readme(unittest.TestCase):
         self.assertTrue(endings.startswith("SIGABRT (Linux, Linux under qemu, libc++ and macOS)"))
         self.assertIn("exit status 0xC0000409 (MSVC and clang-cl)", endings)
         for row in claims.reader.terminate_rows():
-            self.assertEqual(set(row) - {"shell", "status"}, {"runtime", "launcher", "stderr", "ends", "platform",
-                                                              "where"})
+            self.assertEqual(set(row) - {"shell", "status", "system"},
+                             {"runtime", "launcher", "stderr", "ends", "platform", "where"})
 
 
 class Terminal(unittest.TestCase):
@@ -53,45 +54,92 @@ class Terminal(unittest.TestCase):
     def test_says_what_a_terminal_shows_from_the_one_row_that_has_it(self):
         with tempfile.TemporaryDirectory() as directory:
             row = "runtime: r\nlauncher: native\nstderr: <type> left\\n\nends: signal SIGABRT\nplatform: P\nwhere: w\n"
-            path = self.table(directory, row.replace("ends:", "shell: Gone\nstatus: 134\nends:") + "\n" + row)
+            shown = row.replace("ends:", "shell: Gone\nstatus: 134\nsystem: S\nends:")
+            path = self.table(directory, shown + "\n" + row)
             said = claims.reader.at_a_terminal("T", path)
             self.assertIn("on P, built with g++, it writes \"T left\" and aborts: the shell says \"Gone\"", said)
             self.assertTrue(said.endswith("`echo $?` prints 134, which is 128 plus 6, the number of SIGABRT."))
-            for table in (row, row.replace("ends:", "shell: Gone\nstatus: 120\nends:"),
-                          row.replace("ends:", "shell: Gone\nends:"), row + "colour: red\n",
+            for table in (row, row.replace("ends:", "shell: Gone\nstatus: 120\nsystem: S\nends:"),
+                          row.replace("ends:", "shell: Gone\nends:"),
+                          row.replace("ends:", "shell: Gone\nstatus: 134\nends:"), row + "colour: red\n",
                           row + "runtime: twice\n"):
                 with self.subTest(table=table):
                     with self.assertRaises(claims.reader.Rejected):
                         claims.reader.at_a_terminal("T", self.table(directory, table))
 
-    @unittest.skipUnless(os.name == "posix", "the shell's words are checked on Linux")
-    def test_a_shell_says_aborted_only_for_a_program_that_aborts(self):
-        row = {"shell": "Aborted", "status": "134", "ends": "signal SIGABRT", "platform": "Linux"}
+    class Said:
+        def say(self, text):
+            self.said = text
 
-        class Said:
-            def say(self, text):
-                self.said = text
+    @staticmethod
+    def shell_row():
+        return next(row for row in claims.reader.terminate_rows() if "shell" in row)
 
+    @unittest.skipUnless(os.name == "posix" and platform.system() == next(
+        row for row in claims.reader.terminate_rows() if "shell" in row)["system"],
+        "the table quotes the shell of another system")
+    def test_a_shell_says_its_words_only_for_a_program_that_aborts(self):
+        row = self.shell_row()
         with tempfile.TemporaryDirectory() as directory:
-            cases = [("printf 'left\\n' >&2; kill -ABRT $$", True), ("printf 'left\\n' >&2; exit 134", False),
-                     ("printf 'other\\n' >&2; kill -ABRT $$", False), ("printf 'left\\n' >&2; kill -TERM $$", False)]
-            for number, (script, aborts) in enumerate(cases):
+            cases = [("printf 'left\\n' >&2; kill -ABRT $$", row, True),
+                     ("printf 'left\\n' >&2; exit 134", row, False),
+                     ("printf 'other\\n' >&2; kill -ABRT $$", row, False),
+                     ("printf 'left\\n' >&2; kill -TERM $$", row, False),
+                     # Words that this system's shell does not say: macOS's.
+                     ("printf 'left\\n' >&2; kill -ABRT $$", dict(row, shell="Abort trap: 6"), False),
+                     # A status that is not 128 plus the signal that the row names.
+                     ("printf 'left\\n' >&2; kill -ABRT $$", dict(row, ends="signal SIGSEGV"), False)]
+            for number, (script, claimed, aborts) in enumerate(cases):
                 exe = os.path.join(directory, f"program{number}")
                 with open(exe, "w") as f:
                     f.write("#!/bin/sh\n" + script + "\n")
                 os.chmod(exe, 0o755)
-                with self.subTest(script=script):
-                    said = Said()
+                with self.subTest(script=script, shell=claimed["shell"], ends=claimed["ends"]):
+                    said = self.Said()
                     if aborts:
-                        claims.Checker.expect_shell(said, "it", exe, row, b"left\n")
-                        self.assertIn("says Aborted, and its status is 134", said.said)
+                        claims.Checker.expect_shell(said, "it", exe, claimed, b"left\n")
+                        self.assertIn(f"/bin/dash and /bin/bash then say {row['shell']}, and the status is "
+                                      f"{row['status']}", said.said)
                     else:
                         with self.assertRaises(claims.CheckFailed):
-                            claims.Checker.expect_shell(said, "it", exe, row, b"left\n")
-            # A status that is not 128 plus the signal that the row names.
-            with self.assertRaises(claims.CheckFailed):
-                claims.Checker.expect_shell(Said(), "it", os.path.join(directory, "program0"),
-                                            dict(row, ends="signal SIGSEGV"), b"left\n")
+                            claims.Checker.expect_shell(said, "it", exe, claimed, b"left\n")
+
+    @unittest.skipUnless(os.name == "posix", "the stand-in shells are sh scripts")
+    def test_reads_the_words_in_each_shell_s_form(self):
+        # Stand-ins for /bin/sh that write what each shell writes after the
+        # program's own line: dash, bash as sh on Linux, and bash 3.2 as sh on
+        # macOS; then the status, as echo $? does.
+        row = dict(self.shell_row(), system="Tried")
+        forms = [
+            ("Aborted", "Aborted", True),
+            ('sh: line 1:  4242 Aborted                 "$0"', "Aborted", True),
+            ('sh: line 1:  4242 Abort trap: 6           "$0"', "Abort trap: 6", True),
+            ('sh: line 1:  4242 Abort trap: 6           "$0"', "Aborted", False),
+            ("Aborted (core dumped)", "Aborted", False),
+            ("", "Aborted", False),
+        ]
+        with tempfile.TemporaryDirectory() as directory:
+            for number, (words, claimed, read) in enumerate(forms):
+                shell = os.path.join(directory, f"shell{number}")
+                with open(shell, "w") as f:
+                    f.write(f"#!/bin/sh\nprintf 'left\\n%s\\n' '{words}' >&2\necho 134\n")
+                os.chmod(shell, 0o755)
+                with self.subTest(words=words, claimed=claimed):
+                    said = self.Said()
+                    expect = lambda: claims.Checker.expect_shell(said, "it", "program", dict(row, shell=claimed),
+                                                                 b"left\n", shells=[shell], system="Tried")
+                    if read:
+                        expect()
+                        self.assertIn(f"{shell} then say {claimed}", said.said)
+                    else:
+                        with self.assertRaises(claims.CheckFailed):
+                            expect()
+
+    def test_checks_the_shell_only_on_the_system_it_is_quoted_for(self):
+        said = self.Said()
+        claims.Checker.expect_shell(said, "it", "no-such-program", dict(self.shell_row(), system="Linux"), b"",
+                                    shells=["no-such-shell"], system="Darwin")
+        self.assertIn("claimed for Linux, and this is Darwin", said.said)
 
 
 class Faults(unittest.TestCase):
@@ -140,7 +188,7 @@ class Configure(unittest.TestCase):
             binary = os.path.join(directory, "binary")
             os.makedirs(binary)
             arguments = ["configure", "--source-dir", source, "--binary-dir", binary, "--build-dir", directory,
-                         "--compiler", "msvc" if msvc else "gnu", "--msvc", "ON" if msvc else "OFF",
+                         "--cmake", "cmake", "--compiler", "msvc" if msvc else "gnu", "--msvc", "ON" if msvc else "OFF",
                          "--runtime", "msvc", "--launch", "native", "--library-checks=", "--asan", "OFF",
                          "--windows", "OFF", "--system", "Linux", "--recorded", "ON", "--programs", "a_misspelt_form",
                          "a_need_not_said", "a_form_that_needs_more_than_it_says"]

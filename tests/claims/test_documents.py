@@ -64,6 +64,12 @@ class Kinds(unittest.TestCase):
         read('```sh here=no\nbash .ci/run --list\nbash .ci/run test closed  # two\n```\n')
 
 
+# The shell that docs-test runs the blocks' scripts with, by full path: on
+# Windows a bare "bash" may be WSL's launcher, and no block runs there.
+BASH = "/bin/bash"
+
+
+@unittest.skipUnless(os.path.exists(BASH), "docs-test runs the blocks with /bin/bash, which this system lacks")
 class Scripts(unittest.TestCase):
     def run_block(self, text):
         """Runs the first block's script in a directory of its own: (status, output)."""
@@ -73,7 +79,7 @@ class Scripts(unittest.TestCase):
             with open(cwd, "w") as f:
                 f.write(directory)
             script = documents.script(block, PACKAGES, directory, cwd)
-            done = subprocess.run(["bash", "-c", script], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            done = subprocess.run([BASH, "-c", script], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             return done.returncode, done.stdout.decode()
 
     def test_every_command_ends_with_0_where_no_output_is_shown(self):

@@ -204,6 +204,17 @@ class Source(unittest.TestCase):
         # A number of a comment line's place is no digit of the code.
         self.assertEqual(reader.count(program.code, "7"), 1)
 
+    def test_a_line_that_ends_in_cr_lf_is_named_with_how_to_mend_it(self):
+        # As a checkout made with core.autocrlf=true writes the file, where
+        # .gitattributes does not reach it.
+        text = PROGRAM.replace("#include <cstdio>\n", "#include <cstdio>\r\n")
+        with self.assertRaises(reader.Rejected) as error:
+            read(text)
+        message = str(error.exception)
+        self.assertIn("fixture: line 12 ends in CR LF", message)
+        self.assertIn("dos2unix", message)
+        read(PROGRAM)
+
 
 if __name__ == "__main__":
     unittest.main()
