@@ -392,7 +392,7 @@ class RunTest(RunCase):
         past the grace."""
         witness = self.witness()
         self.addCleanup(witness.ended, 10)
-        self.expect_failure(runner.left_running(self.program()), "escape", "3000", "exit", "0", keep=[witness.end],
+        self.expect_failure(runner.left_running(self.program()), "escape", "5000", "exit", "0", keep=[witness.end],
                             grace=0.5)
         self.assertTrue(witness.ended(2))
 
