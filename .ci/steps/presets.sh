@@ -42,6 +42,7 @@ step_closed() {
     # sets up. Each way runs the runner's tests, then each program's runs.
     local settings=build/test/tests/output/settings-Debug.json all_passed closed status count n
     local -a ways=('' '<&-' '>&-' '2>&-' '<&- >&-' '<&- 2>&-' '>&- 2>&-' '<&- >&- 2>&-' ignored) pids=()
+    # shellcheck disable=SC2016 # the script's own arguments, for bash -c to expand
     local -a output_test=(bash -c 'python3 tests/output/runner_test.py "$0" && for program; do
         python3 tests/output/output_test.py "$0" "$program" && { python3 tests/output/output_test.py "$0" "$program" --dev-full || [ $? = 77 ]; } || exit 1
     done' "$settings" "${programs[@]}")
