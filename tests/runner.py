@@ -304,7 +304,7 @@ def spawn(settings):
     default and none blocked, its streams as the condition names, and no
     other descriptor of the supervisor's."""
     actions = []
-    silent = None
+    read, silent = None, None
     if settings["input"] == "silent":
         read, silent = make_pipe()
         actions.append((os.POSIX_SPAWN_DUP2, read, 0))
@@ -326,8 +326,12 @@ def spawn(settings):
         os.set_inheritable(fd, True)
     every = signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP}
     command = settings["command"]
-    pid = os.posix_spawnp(command[0], command, settings["env"], file_actions=actions, setsid=True,
-                          setsigmask=(), setsigdef=every)
+    try:
+        pid = os.posix_spawnp(command[0], command, settings["env"], file_actions=actions, setsid=True,
+                              setsigmask=(), setsigdef=every)
+    finally:
+        if read is not None:
+            os.close(read)
     return pid, silent
 
 
