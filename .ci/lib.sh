@@ -11,8 +11,10 @@ export WARNINGS_AS_ERRORS=ON
 CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL
 
-# No program that a step starts writes a core file, whatever the caller's limit.
-ulimit -c 0
+# No program that a step starts writes a core file, whatever the caller's
+# limit. The soft limit alone, so that the runner's tests can raise theirs,
+# and prove that only the runner's makes a run's 0.
+ulimit -S -c 0
 
 # The C locale, as the documents' blocks run in (docs-test): compilers then
 # say the same in every step, and ccache, which hashes the locale, finds in

@@ -6,8 +6,9 @@
 // gives a pipe: each argument, then whether standard input is open with
 // nothing to read, or what reading it gave, what writing to standard output
 // gave, and what else the process was given: on POSIX its descriptors above
-// 2, its core file limit, how SIGCHLD is handled and which signals are
-// blocked; on Windows its error mode, read before the probe sets its own.
+// 2, whether it leads a session of its own, its core file limit, which
+// signals are not at their default and which are blocked; on Windows its
+// error mode, read before the probe sets its own.
 //
 // Given --do, it carries out the steps that follow, in order, so that the
 // tests can prove that the runner reports each way a run can go:
@@ -164,6 +165,7 @@ std::string given() {
         }
     }
     std::string text = "descriptors above 2:" + (list.empty() ? std::string(" none") : list) + "\n";
+    text += getsid(0) == getpid() && getpgrp() == getpid() ? "session: its own\n" : "session: another's\n";
     rlimit core = {};
     text += "core file limit: ";
     if (getrlimit(RLIMIT_CORE, &core) != 0) {
@@ -171,20 +173,21 @@ std::string given() {
     } else {
         text += core.rlim_cur == RLIM_INFINITY ? "unlimited" : std::to_string(core.rlim_cur);
     }
-    struct sigaction child = {};
-    (void)sigaction(SIGCHLD, nullptr, &child);
-    text += std::string("\nSIGCHLD: ") + (child.sa_handler == SIG_DFL   ? "default"
-                                          : child.sa_handler == SIG_IGN ? "ignored"
-                                                                        : "handled");
     sigset_t blocked;
     (void)sigprocmask(SIG_BLOCK, nullptr, &blocked);
-    std::string signals;
+    std::string moved;
+    std::string masked;
     for (int signal = 1; signal < 32; ++signal) {
+        struct sigaction action = {};
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL) {
+            moved += " " + std::to_string(signal);
+        }
         if (sigismember(&blocked, signal) == 1) {
-            signals += " " + std::to_string(signal);
+            masked += " " + std::to_string(signal);
         }
     }
-    return text + "\nsignals blocked:" + (signals.empty() ? " none" : signals) + "\n";
+    return text + "\nsignals not at their default:" + (moved.empty() ? " none" : moved) +
+           "\nsignals blocked:" + (masked.empty() ? " none" : masked) + "\n";
 }
 
 // Open, with nothing to read yet and no end: the null device and a closed

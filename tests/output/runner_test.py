@@ -136,6 +136,21 @@ class CoreFiles:
             resource.setrlimit(resource.RLIMIT_CORE, self.limits)
 
 
+class Signals:
+    """While it stands, this process ignores SIGUSR2 and blocks SIGUSR1."""
+
+    def __enter__(self):
+        if os.name == "posix":
+            self.ignored = signal.signal(signal.SIGUSR2, signal.SIG_IGN)
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1})
+        return self
+
+    def __exit__(self, *_):
+        if os.name == "posix":
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGUSR1})
+            signal.signal(signal.SIGUSR2, self.ignored)
+
+
 def no_child_left():
     """Whether this process has no child: the runner waits for its
     supervisor, and nothing else comes to it. On Windows the launcher's job
@@ -173,23 +188,25 @@ def report(condition, kept=()):
         lines.append("error mode: 0\n" if TARGET.emulator else "error mode: 32771\n")
     else:
         descriptors = " ".join(str(fd) for fd in kept) or "none"
-        lines += [f"descriptors above 2: {descriptors}\n", "core file limit: 0\n", "SIGCHLD: default\n",
-                  "signals blocked: none\n"]
+        lines += [f"descriptors above 2: {descriptors}\n", "session: its own\n", "core file limit: 0\n",
+                  "signals not at their default: none\n", "signals blocked: none\n"]
     return "".join(lines)
 
 
 class ConditionTest(unittest.TestCase):
     """Each condition, as the probe reports it. This process's own standard
     input is an open, silent pipe meanwhile, so that only what the runner
-    sets up gives the probe what its condition names; and its core file
-    limit is not 0, so that only the runner's makes it so."""
+    sets up gives the probe what its condition names; its core file limit is
+    not 0, so that only the runner's makes it so; and it ignores SIGPIPE (as
+    Python does) and SIGUSR2 and blocks SIGUSR1, so that only the runner
+    puts every signal at its default and none blocked."""
 
     def check(self, condition):
         if not TARGET.can_express(condition):
             self.skipTest(NO_DEV_FULL)
         witness = Witness()
         try:
-            with SilentInput(), CoreFiles():
+            with SilentInput(), CoreFiles(), Signals():
                 done = TARGET.run(SETTINGS["probe"], condition, keep=[witness.end])
         finally:
             witness.close()
