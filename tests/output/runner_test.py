@@ -184,7 +184,7 @@ def report(condition, kept=()):
     lines.append({"pipe": "output: written\n", "closed": "output: closed\n", "full": "output: full\n"}[condition.output])
     if TARGET.windows:
         # SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX,
-        # which Windows passes on from the launcher; wine 8 passes on none.
+        # which Windows passes on from the launcher; wine, Debian 12's and 13's, passes on none.
         lines.append("error mode: 0\n" if TARGET.emulator else "error mode: 32771\n")
     else:
         descriptors = " ".join(str(fd) for fd in kept) or "none"
