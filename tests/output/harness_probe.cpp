@@ -174,12 +174,16 @@ std::string given() {
         text += core.rlim_cur == RLIM_INFINITY ? "unlimited" : std::to_string(core.rlim_cur);
     }
     sigset_t blocked;
-    (void)sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    if (sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0) {
+        return text + "\nsignals: unknown\n";
+    }
     std::string moved;
     std::string masked;
     for (int signal = 1; signal < 32; ++signal) {
         struct sigaction action = {};
-        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL) {
+        if (sigaction(signal, nullptr, &action) != 0) {
+            moved += " " + std::to_string(signal) + " (unknown)";
+        } else if (action.sa_handler != SIG_DFL) {
             moved += " " + std::to_string(signal);
         }
         if (sigismember(&blocked, signal) == 1) {
