@@ -379,9 +379,12 @@ def supervise(settings):
         while anything_left(pid) and time.monotonic() < grace:
             if select.select([stop], [], [], 0.005)[0]:
                 break
+        # Where nothing is left the program's group is not signalled: the
+        # program reaped, its number may already be another's.
+        ended = True
         if anything_left(pid):
             report["late" if time.monotonic() >= deadline else "left"] = True
-        ended = end_all(pid, time.monotonic() + GRACE)
+            ended = end_all(pid, time.monotonic() + GRACE)
     if silent is not None:
         os.close(silent)
     if not ended:
