@@ -7,8 +7,8 @@
 // nothing to read, or what reading it gave, what writing to standard output
 // gave, and what else the process was given: on POSIX its descriptors above
 // 2, whether it leads a session of its own, its core file limit, which
-// signals are not at their default and which are blocked; on Windows its
-// error mode, read before the probe sets its own.
+// signals are ignored and which are blocked; on Windows its error mode, read
+// before the probe sets its own.
 //
 // Given --do, it carries out the steps that follow, in order, so that the
 // tests can prove that the runner reports each way a run can go:
@@ -177,20 +177,22 @@ std::string given() {
     if (sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0) {
         return text + "\nsignals: unknown\n";
     }
-    std::string moved;
+    // Ignored, rather than handled: a handler, such as a sanitizer's, is the
+    // program's own, and none passes through exec.
+    std::string ignored;
     std::string masked;
     for (int signal = 1; signal < 32; ++signal) {
         struct sigaction action = {};
         if (sigaction(signal, nullptr, &action) != 0) {
-            moved += " " + std::to_string(signal) + " (unknown)";
-        } else if (action.sa_handler != SIG_DFL) {
-            moved += " " + std::to_string(signal);
+            ignored += " " + std::to_string(signal) + " (unknown)";
+        } else if ((action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN) {
+            ignored += " " + std::to_string(signal);
         }
         if (sigismember(&blocked, signal) == 1) {
             masked += " " + std::to_string(signal);
         }
     }
-    return text + "\nsignals not at their default:" + (moved.empty() ? " none" : moved) +
+    return text + "\nsignals ignored:" + (ignored.empty() ? " none" : ignored) +
            "\nsignals blocked:" + (masked.empty() ? " none" : masked) + "\n";
 }
 

@@ -189,7 +189,7 @@ def report(condition, kept=()):
     else:
         descriptors = " ".join(str(fd) for fd in kept) or "none"
         lines += [f"descriptors above 2: {descriptors}\n", "session: its own\n", "core file limit: 0\n",
-                  "signals not at their default: none\n", "signals blocked: none\n"]
+                  "signals ignored: none\n", "signals blocked: none\n"]
     return "".join(lines)
 
 
