@@ -265,7 +265,9 @@ ENDINGS = [
     row_dies("dies_by_SIGABRT", write("out", b"before") + write("err", b"abort\n") + ["die", "ABRT"], b"before",
              b"abort\n", signal.SIGABRT),
     row_dies("dies_by_SIGSEGV", write("err", b"segv") + ["die", "SEGV"], b"", b"segv", signal.SIGSEGV),
-    row_dies("dies_by_SIGKILL", write("out", b"kill") + ["die", "KILL"], b"kill", b"", signal.SIGKILL, "posix"),
+    # Windows' Python has no SIGKILL, and the row is not run there.
+    row_dies("dies_by_SIGKILL", write("out", b"kill") + ["die", "KILL"], b"kill", b"", getattr(signal, "SIGKILL", 9),
+             "posix"),
     refuses("refuses_an_unknown_step", ["bogus"], "no step named 'bogus'"),
     refuses("refuses_a_step_without_its_word", ["exit"], "a step lacks a word"),
     refuses("refuses_an_unknown_stream", ["close", "in"], "no stream named 'in'"),
