@@ -181,7 +181,8 @@ def report(condition, kept=()):
     lines = [f"argument [{arg}]\n" for arg in condition.args]
     lines.append({"closed": "input: closed\n", "silent": "input: open, and nothing to read\n",
                   "null": "input: end of file\n"}[condition.input])
-    lines.append({"pipe": "output: written\n", "closed": "output: closed\n", "full": "output: full\n"}[condition.output])
+    lines.append({"pipe": "output: written\n", "closed": "output: closed\n",
+                  "full": "output: full\n"}[condition.output])
     if TARGET.windows:
         # SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX,
         # which Windows passes on from the launcher; wine, Debian 12's and 13's, passes on none.
@@ -220,21 +221,20 @@ class ConditionTest(unittest.TestCase):
 # -- Endings: each way a run can go, reported exactly ---------------------------
 
 class Row:
-    def __init__(self, name, steps, out, err, ending, where="all"):
+    def __init__(self, name, steps, out, err, ending):
         self.name = name
         self.steps = steps
         self.out = out
         self.err = err
         self.ending = ending
-        self.where = where  # all, or posix: where signals end a process
 
 
 def row_exits(name, steps, out, err, status):
     return Row(name, steps, out, err, exits(status))
 
 
-def row_dies(name, steps, out, err, number, where="all"):
-    return Row(name, steps, out, err, dies(number), where)
+def row_dies(name, steps, out, err, number):
+    return Row(name, steps, out, err, dies(number))
 
 
 def refuses(name, steps, why):
@@ -265,9 +265,8 @@ ENDINGS = [
     row_dies("dies_by_SIGABRT", write("out", b"before") + write("err", b"abort\n") + ["die", "ABRT"], b"before",
              b"abort\n", signal.SIGABRT),
     row_dies("dies_by_SIGSEGV", write("err", b"segv") + ["die", "SEGV"], b"", b"segv", signal.SIGSEGV),
-    # Windows' Python has no SIGKILL, and the row is not run there.
-    row_dies("dies_by_SIGKILL", write("out", b"kill") + ["die", "KILL"], b"kill", b"", getattr(signal, "SIGKILL", 9),
-             "posix"),
+    # Windows' Python has no SIGKILL, and the row is not run there (POSIX_ONLY).
+    row_dies("dies_by_SIGKILL", write("out", b"kill") + ["die", "KILL"], b"kill", b"", getattr(signal, "SIGKILL", 9)),
     refuses("refuses_an_unknown_step", ["bogus"], "no step named 'bogus'"),
     refuses("refuses_a_step_without_its_word", ["exit"], "a step lacks a word"),
     refuses("refuses_an_unknown_stream", ["close", "in"], "no stream named 'in'"),
@@ -311,7 +310,8 @@ class EndingTest(unittest.TestCase):
         else:
             self.assertEqual(done.err, row.err + emulator_says(row.ending.number))
             self.assertEqual(done.ending, row.ending)
-            self.assertEqual(repr(done.ending), f"signal {row.ending.number} ({signal.Signals(row.ending.number).name})")
+            name = signal.Signals(row.ending.number).name
+            self.assertEqual(repr(done.ending), f"signal {row.ending.number} ({name})")
         self.assertTrue(no_child_left())
 
 
