@@ -493,7 +493,8 @@ class Checker:
                 raise CheckFailed(f"{shell} running {exe}: {failure}") from None
             said = done.err[len(err):].decode("ascii", "replace")
             if (done.ending != runner.exits(0) or done.out != f"{row['status']}\n".encode()
-                    or not done.err.startswith(err) or not re.fullmatch(rf"({words}|[^\n]*: line 1: +[0-9]+ {words} +\"\$0\")\n", said)):
+                    or not done.err.startswith(err)
+                    or not re.fullmatch(rf"({words}|[^\n]*: line 1: +[0-9]+ {words} +\"\$0\")\n", said)):
                 raise CheckFailed(f"{what}: run by {shell}, which then echoes $?, it does not end as "
                                   f"tests/claims/terminate.txt says: {row['shell']} and {row['status']}, but it ended "
                                   f"with {done.ending.words()}, and wrote to standard output:\n"
