@@ -5,20 +5,6 @@
 //
 //   $ ./a.out
 //   70 (no-eol)
-//
-// Try it: change `{7, 8, 4, 6, 45, 10, 15, 70}` to `{-7, -8, -4, -6, -45, -10, -15, -70}`.
-// The comparison is signed, and the running maximum starts at an element,
-// not at 0:
-//
-//   $ ./a.out
-//   -4 (no-eol)
-//
-// Try it: change `largest <= number` to `largest >= number`.
-// Only the comparison makes it a maximum; turned round, it finds the
-// smallest element:
-//
-//   $ ./a.out
-//   4 (no-eol)
 
 #include <iostream>
 

@@ -1,27 +1,14 @@
 // A stack of ints with a fixed capacity that reports its two limits only by
-// throwing exceptions of its own types. Each limit is one comparison on top,
-// in push and in pop. main's sixth push overflows the stack, so its pop and
-// write never run: main catches the overflow, says so and fails.
+// throwing exceptions of its own types, whose private base keeps a handler
+// for std::exception from catching them. Each limit is one comparison on top.
+// main's sixth push overflows the stack, so its pop and write never run: main
+// catches the overflow, says so and fails.
 //
 //   $ ./a.out 2>/dev/null
 //   [1]
 //   $ ./a.out >/dev/null
 //   bounded_stack: stack overflow
 //   [1]
-//
-// Try it: change `catch (const StackOverflow &)` to `catch (const std::exception &)`.
-// The private base keeps that handler from matching too:
-// `StackOverflow` leaves main, and std::terminate ends it.
-// At a terminal on Linux, built with g++, it writes "terminate called after
-// throwing an instance of 'StackOverflow'" and aborts: the shell says
-// "Aborted" (or "Aborted (core dumped)" where core files are on), and
-// `echo $?` prints 134, which is 128 plus 6, the number of SIGABRT.
-//
-// Try it: change `Stack stack(5);` to `Stack stack(6);`.
-// The sixth push now fits, so the pop runs:
-//
-//   $ ./a.out
-//   5 (no-eol)
 
 #include <cstddef>
 #include <cstdlib>
@@ -30,57 +17,11 @@
 #include <limits>
 #include <new>
 
-// The base is private, so a handler for std::exception does not catch these:
-// only a handler that names the class itself does. That is the lesson, not a
-// pattern for your own code, where every handler for the standard base should
-// catch it, and what() should say what went wrong. With a public base, the
-// first experiment's handler catches the overflow, as main's own does.
-//
-// Instead:
-//
-//     -#include <new>
-//     +#include <new>
-//     +#include <stdexcept>
-//     -class StackOverflow : private std::exception {};
-//     -class StackUnderflow : private std::exception {};
-//     +class StackOverflow : public std::runtime_error { using runtime_error::runtime_error; };
-//     +class StackUnderflow : public std::runtime_error { using runtime_error::runtime_error; };
-//     -throw StackOverflow();
-//     +throw StackOverflow("stack overflow");
-//     -throw StackUnderflow();
-//     +throw StackUnderflow("stack underflow");
-//
-// With it, change `catch (const StackOverflow &)` to `catch (const std::exception &)`:
-//
-//   $ ./a.out 2>/dev/null
-//   [1]
-//   $ ./a.out >/dev/null
-//   bounded_stack: stack overflow
-//   [1]
+// Not for your own code: the base is private.
 class StackOverflow : private std::exception {};
 class StackUnderflow : private std::exception {};
 
-// The raw pointer shows the storage and its limits; in your own code a
-// std::vector<int> owns it for you, and needs no destructor.
-//
-// Instead:
-//
-//     -#include <new>
-//     +#include <new>
-//     +#include <vector>
-//     -int *items;
-//     +std::vector<int> items;
-//     -explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
-//     +explicit Stack(int size) : items(), top(-1), capacity(size) {
-//     -items = static_cast<int *>(::operator new[](static_cast<std::size_t>(capacity) * sizeof(int)));
-//     +items.resize(static_cast<std::size_t>(capacity));
-//     -~Stack() { ::operator delete[](items); }
-//     -
-//
-//     -items[top] = value;
-//     +items[static_cast<std::size_t>(top)] = value;
-//     -int value = items[top];
-//     +int value = items[static_cast<std::size_t>(top)];
+// Not for your own code: the storage is a raw pointer, to show it and its limits.
 class Stack {
     int *items;
     int top;
@@ -88,17 +29,17 @@ class Stack {
 
 public:
     explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
-        // Not needed for the lesson: a bad length is the same on every target.
+        // Not needed for the lesson: a length check that is the same on every compiler.
         if (capacity < 0 ||
             static_cast<std::size_t>(capacity) >
                 static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(int)) {
             throw std::bad_array_new_length();
         }
-        // Not new int[n], whose length limit differs between compilers.
+        // Not needed for the lesson: ::operator new[], as a new-expression's limit differs by compiler.
         items = static_cast<int *>(::operator new[](static_cast<std::size_t>(capacity) * sizeof(int)));
     }
 
-    // A copy would share the storage and free it twice.
+    // Not needed for the lesson: a copy would share the storage and free it twice.
     Stack(const Stack &) = delete;
     Stack &operator=(const Stack &) = delete;
 
@@ -133,7 +74,6 @@ int main() {
         stack.push(5);
         std::cout << stack.pop();
     } catch (const StackOverflow &) {
-        // Reported here rather than left to std::terminate, which would abort the process.
         std::cerr << "bounded_stack: stack overflow\n";
         return EXIT_FAILURE;
     }

@@ -1,31 +1,18 @@
 // Complex numbers with int parts, added by an operator+ that is a member of
-// Complex: first + second calls first's operator+ with second as its
-// argument. display writes no space after "is".
-//
-//   $ ./a.out
-//   The no. is20 + 60i
-//
-// Try it: change `sum = first + second;` to `sum = first.operator+(second);`.
-// It is the call that first + second makes, so nothing changes:
+// Complex: first + second calls first's operator+, the left operand, with a
+// copy of second as its argument. display writes no space after "is".
 //
 //   $ ./a.out
 //   The no. is20 + 60i
 
 #include <iostream>
 
-// Not for the lesson: int addition that wraps on overflow, as README explains.
+// Not needed for the lesson: int addition that wraps on overflow, the same with every compiler.
 int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
 
-// Neither operator+ nor display is const, to keep the example plain.
-//
-// Instead:
-//
-//     -Complex operator+(Complex other) {
-//     +Complex operator+(Complex other) const {
-//     -void display() { std::cout << "The no. is" << real << " + " << imaginary << "i" << std::endl; }
-//     +void display() const { std::cout << "The no. is" << real << " + " << imaginary << "i" << std::endl; }
+// Not for your own code: neither operator+ nor display is const.
 class Complex {
     int real;
     int imaginary;
@@ -33,7 +20,6 @@ class Complex {
 public:
     Complex(int newReal, int newImaginary) : real(newReal), imaginary(newImaginary) {}
 
-    // A member: the left operand is the object itself, the right one a copy.
     Complex operator+(Complex other) {
         Complex result(0, 0);
         result.real = wrappingAdd(real, other.real);

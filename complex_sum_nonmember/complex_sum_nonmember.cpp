@@ -1,27 +1,17 @@
 // Complex numbers with int parts, added by an operator+ that is not a member
-// but a free function, declared in the class as its friend and defined after
-// it.
+// but a free function, declared in the class as its friend, so that it can
+// reach the parts of its operands, and defined after it.
 //
 //   $ ./a.out
 //   The no. is 20 + 60i
-//
-// Try it: delete `friend Complex operator+(Complex left, Complex right);`.
-// operator+ is then no friend of Complex:
-// Does not compile at `result.real`: the member is private.
 
 #include <iostream>
 
-// Not for the lesson: int addition that wraps on overflow, as README explains.
+// Not needed for the lesson: int addition that wraps on overflow, the same with every compiler.
 int wrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
 
-// display is not const, to keep the example plain.
-//
-// Instead:
-//
-//     -void display() { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
-//     +void display() const { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
 class Complex {
     int real;
     int imaginary;
@@ -29,9 +19,9 @@ class Complex {
 public:
     Complex(int newReal, int newImaginary) : real(newReal), imaginary(newImaginary) {}
 
+    // Not for your own code: display is not const.
     void display() { std::cout << "The no. is " << real << " + " << imaginary << "i" << std::endl; }
 
-    // Not a member: a friend, so that it can reach the parts of its operands.
     friend Complex operator+(Complex left, Complex right);
 };
 

@@ -1,38 +1,19 @@
 // A plain Rectangle made with new and used only through a pointer: its public
 // sides are set with -> and both operations are called with it. Perimeter is
 // declared in the class and defined after it. No end of line is written, so
-// the area and perimeter run together. The rectangle is never deleted: it
-// lives until the program ends.
+// the area and perimeter run together.
 //
 //   $ ./a.out
 //   5030 (no-eol)
-//
-// Try it: change `rectangle->length = 10;` to `(*rectangle).length = 10;`.
-// p->m is (*p).m, so nothing changes:
-//
-//   $ ./a.out
-//   5030 (no-eol)
-//
-// Try it: change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`.
-// Does not compile at `rectangle.area()`: it is a pointer, not an object.
 
 #include <iostream>
 
-// Not for the lesson: int arithmetic that wraps on overflow, as README explains.
+// Not needed for the lesson: int arithmetic that wraps on overflow, the same with every compiler.
 int add(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
 
 int multiply(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
 
-// area and Perimeter are not const, to keep the example plain.
-//
-// Instead:
-//
-//     -int area() { return multiply(length, breadth); }
-//     -int Perimeter();
-//     +int area() const { return multiply(length, breadth); }
-//     +int Perimeter() const;
-//     -int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
-//     +int Rectangle::Perimeter() const { return multiply(add(length, breadth), 2); }
+// Not for your own code: neither area nor Perimeter is const.
 class Rectangle {
 public:
     int length;
@@ -44,20 +25,8 @@ public:
 
 int Rectangle::Perimeter() { return multiply(add(length, breadth), 2); }
 
-// main's rectangle is value-initialised, so both sides start at 0. In your
-// own code, let a std::unique_ptr own it, so that it is deleted.
-//
-// Instead (C++14, for `std::make_unique`):
-//
-//     -#include <iostream>
-//     +#include <iostream>
-//     +#include <memory>
-//     -Rectangle *rectangle = new Rectangle();
-//     +auto rectangle = std::make_unique<Rectangle>();
-//
-// With it, change `std::cout << rectangle->area();` to `std::cout << rectangle.area();`:
-// Does not compile at `rectangle.area()`: std::unique_ptr has no such member.
 int main() {
+    // Not for your own code: the rectangle is never deleted, and lives until the program ends.
     Rectangle *rectangle = new Rectangle();
     rectangle->length = 10;
     rectangle->breadth = 5;

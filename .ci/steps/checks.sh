@@ -113,7 +113,7 @@ step_cost() {
     done
 }
 
-ci_step cram "base cram" "cram3 runs every transcript of the programs' comments, each on its one-file build"
+ci_step cram "base cram" "cram3 runs every transcript of the programs and their pages, each on its one-file build"
 step_cram() {
     # A second look at what a reader's terminal shows; the tests are the proof.
     local dir=build/cram count ran

@@ -63,7 +63,7 @@ step_packages() {
     echo "clang++ builds with libc++ and with the sanitizers, and llvm-symbolizer is there"
 }
 
-ci_step docs "" "README's required install line is the base group, and every link of the documents resolves"
+ci_step docs "" "README's required install line is the base group, and every link of the documents and pages resolves"
 step_docs() {
     local first base file link target anchor broken=0
     # The first line of README's blocks that installs: the base group, in its
@@ -76,8 +76,9 @@ step_docs() {
     # Each link names a file of the repository that is there, by a path
     # relative to the document, and each #anchor a heading of it (GitHub's
     # anchors: lower case, spaces as hyphens, no punctuation): inline links,
-    # the targets of reference links, and HTML's href and src, outside code.
-    for file in README.md BUILDING.md HACKING.md; do
+    # the targets of reference links, and HTML's href and src, outside code;
+    # in the three documents and in each program's page.
+    for file in README.md BUILDING.md HACKING.md ./*/README.md; do
         while IFS= read -r link; do
             case $link in
             http://* | https://*) continue ;;
@@ -90,7 +91,11 @@ step_docs() {
             target=${link%%#*}
             anchor=""
             [[ $link == *#* ]] && anchor=${link#*#}
-            [ -n "$target" ] || target=$file
+            if [ -n "$target" ]; then
+                target=$(dirname "$file")/$target
+            else
+                target=$file
+            fi
             if [ ! -e "$target" ]; then
                 echo "$file links to $link: no such file"
                 broken=1
@@ -126,4 +131,80 @@ step_docs() {
         echo "$installs"
         exit 1
     fi
+}
+
+# git_takes and patch_takes <clone> <patch> <where>: git apply --check, and
+# patch -p1 --dry-run, take the patch in the clone, each saying no more than
+# the file it checks: an offset or a fuzz is a hunk that does not stand where
+# its header says.
+git_takes() {
+    local said file
+    file=$(sed -n '1s|^--- a/||p' "$2")
+    if ! said=$(git -C "$1" apply --check -v "$2" 2>&1) || [ "$said" != "Checking patch $file..." ]; then
+        printf '%s: git apply --check does not take it as it stands:\n%s\n' "$3" "$said"
+        return 1
+    fi
+}
+patch_takes() {
+    local said file
+    file=$(sed -n '1s|^--- a/||p' "$2")
+    if ! said=$(cd "$1" && patch -p1 --dry-run -F0 -f <"$2" 2>&1) || [ "$said" != "checking file $file" ]; then
+        printf '%s: patch -p1 --dry-run does not take it as it stands:\n%s\n' "$3" "$said"
+        return 1
+    fi
+}
+
+ci_step diffs "diffs" "every diff of the programs' pages: git apply --check and patch -p1 --dry-run take it as it stands, in a fresh clone"
+step_diffs() {
+    local dir=$PWD/build/diffs clone n needs where count shown plant tool after
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    python3 tests/claims/claims.py diffs "$dir/patches"
+    count=$(wc -l <"$dir/patches/list.txt")
+    number "diffs written" "$count"
+    # Every diff block of the pages, and not only those that the reader found.
+    shown=$(cat ./*/README.md | grep -c '^```diff$' || true)
+    if [ "$count" = 0 ] || [ "$count" != "$shown" ]; then
+        echo "the reader wrote $count diffs, and the pages show $shown"
+        exit 1
+    fi
+    # A fresh clone, with the repository as it now stands committed in it.
+    clone=$dir/clone
+    git clone -q . "$clone"
+    git diff HEAD --binary | git -C "$clone" apply --allow-empty
+    git -C "$clone" add -A
+    git -C "$clone" -c user.name=ci -c user.email=ci@localhost commit -q --allow-empty -m "as it stands"
+    # Plants: a hunk a line away from where its header says, and a line of
+    # context that the file does not have; each tool must refuse both.
+    awk 'NR == 3 { split($2, old, ","); split($3, new, ",")
+                   $2 = "-" (substr(old[1], 2) + 1) (old[2] != "" ? "," old[2] : "")
+                   $3 = "+" (substr(new[1], 2) + 1) (new[2] != "" ? "," new[2] : "") } { print }' \
+        "$dir/patches/1.patch" >"$dir/offset.patch"
+    awk 'NR == 4 { $0 = " a line that the file does not have" } { print }' "$dir/patches/1.patch" >"$dir/stale.patch"
+    local -A refusal=([offset.git]="Hunk #1 succeeded at" [offset.patch]="Hunk #1 succeeded at"
+        [stale.git]="error: patch failed:" [stale.patch]="Hunk #1 FAILED at")
+    for plant in offset stale; do
+        for tool in git patch; do
+            if "${tool}_takes" "$clone" "$dir/$plant.patch" "the planted $plant patch" >"$dir/$plant.$tool.log" ||
+                ! grep -qF -- "${refusal[$plant.$tool]}" "$dir/$plant.$tool.log"; then
+                cat "$dir/$plant.$tool.log"
+                echo "$tool took the $plant patch, or refused it without saying ${refusal[$plant.$tool]}: a check that cannot fail"
+                exit 1
+            fi
+            echo "refused by $tool, as it must be: the $plant patch"
+        done
+    done
+    while read -r n needs where; do
+        git -C "$clone" reset -q --hard
+        git -C "$clone" clean -qfd
+        after=""
+        if [ "$needs" != - ]; then
+            git -C "$clone" apply "$dir/patches/$needs.patch"
+            after=", after its form's"
+        fi
+        git_takes "$clone" "$dir/patches/$n.patch" "$where"
+        patch_takes "$clone" "$dir/patches/$n.patch" "$where"
+        echo "$where: taken by git apply and patch$after"
+    done <"$dir/patches/list.txt"
+    echo "all $count diffs of the pages are taken as they stand"
 }

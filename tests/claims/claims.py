@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""The programs' comments, read and checked.
+"""The programs' claims, read and checked: what each source's opening shows,
+and what its page's experiments and forms say.
 
-  claims.py read <source>...        reads each program, and says what it
-                                    claims, or why its comments are rejected
-  claims.py readme [--check]        writes README.md's tables from the
-                                    comments, or fails where README differs
+  claims.py read <source>...        reads each program and its page, and says
+                                    what they claim, or why they are rejected
+  claims.py documents [--check]     writes the documents' generated tables
+                                    (README's programs, BUILDING's endings),
+                                    or fails where a document differs, or is
+                                    not read in whole
+  claims.py diffs <directory>       writes each diff of the pages as a patch,
+                                    for git apply and patch (.ci)
   claims.py cram <directory>        writes each transcript as a test for cram
   claims.py configure <options>     what the build needs: the copies to build,
                                     the tests, the output test's table
@@ -13,11 +18,11 @@
   claims.py blocks, marked          reads the documents' blocks (documents.py)
 
 A check builds nothing of its own: the build makes every copy that a claim is
-about (a program with an experiment's edit, or with forms to write instead),
-and records what its compiler said (record.py); a check reads the record,
-runs what was built and compares. Where the build cannot record (Visual
-Studio's and Xcode's generators take no launcher), a check builds its copy
-itself, one at a time.
+about (a program with an experiment's change, or with forms to write
+instead), and records what its compiler said (record.py); a check reads the
+record, runs what was built and compares. Where the build cannot record
+(Visual Studio's and Xcode's generators take no launcher), a check builds its
+copy itself, one at a time.
 """
 
 import argparse
@@ -31,6 +36,7 @@ import subprocess
 import sys
 
 import diagnostics
+import documents
 import reader
 
 sys.path.append(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -70,6 +76,92 @@ def program_names(root=ROOT):
         return re.findall(r"^add_program\(([a-z_]+) ", lists.read(), re.M)
 
 
+# -- A program: its source and its page, read together ---------------------------
+
+class Program:
+    """A program's claims: its run, from its source; its experiments and its
+    forms, from its page; every form together, and each experiment with
+    them."""
+
+    def __init__(self, source, page, source_name):
+        self.name = source.name
+        self.source = source
+        self.page = page
+        self.source_name = source_name  # from the repository's root
+        self.run = source.run
+        self.experiments = page.experiments
+        self.forms = page.forms
+        self.texts = source.texts + page.texts
+        self.code = source.code()
+        self.puts = page.puts
+        self.combined = None  # the text with every form made, comments and all
+        self.with_every_form = {}  # experiment number: the text with it and every form made, or None
+
+    def withs(self):
+        """Each experiment whose outcome a form changes: (number, form, outcome)."""
+        for form in self.forms:
+            for number, (_, _, outcome) in sorted(form.withs.items()):
+                yield number, form, outcome
+
+
+def page_of(source_path):
+    """The page of a program: README.md beside it; a fixture's, beside it with
+    its name."""
+    directory, base = os.path.split(source_path)
+    name = os.path.splitext(base)[0]
+    if os.path.basename(directory) == name:
+        return os.path.join(directory, "README.md")
+    return os.path.join(directory, name + ".md")
+
+
+def read_program(source_path, name=None, errors_table=reader.ERRORS_TABLE, root=ROOT):
+    """Reads a program's source and its page, and what every form together
+    makes; raises reader.Rejected, saying why, where they cannot be read."""
+    source = reader.read_source(source_path, name=name)
+    page_path = page_of(source_path)
+    relative = os.path.relpath(os.path.abspath(source_path), os.path.abspath(root)).replace(os.sep, "/")
+    shown_page = os.path.relpath(os.path.abspath(page_path), os.path.abspath(root)).replace(os.sep, "/")
+    try:
+        with open(page_path, encoding="ascii", errors="surrogateescape", newline="") as f:
+            text = f.read()
+    except FileNotFoundError:
+        raise reader.Rejected(f"{source.name}: it has no page, {shown_page}") from None
+    try:
+        page = documents.read_page(shown_page, text, source, relative, os.path.basename(source_path), errors_table)
+    except documents.DocumentError as error:
+        raise reader.Rejected(f"{source.name}: {error}") from None
+    program = Program(source, page, relative)
+    notes = {number for number, note, _ in source.notes if note == reader.FOR_YOUR_OWN_CODE}
+    made = set()
+    for form in program.forms:
+        taken = {n + 1 for edit in form.diff.edits for n in range(edit.a, edit.b)}
+        if not taken & notes:
+            raise reader.Rejected(f"{source.name}: {form.diff.where}: a form takes out the note \"// "
+                                  f"{reader.FOR_YOUR_OWN_CODE}...\" above the code that it replaces")
+        made |= taken & notes
+    if notes - made:
+        raise reader.Rejected(f"{source.name}: line {min(notes - made)}: a note \"{reader.FOR_YOUR_OWN_CODE}...\" that "
+                              "no form of its page takes out, with the code that it replaces")
+    if program.forms:
+        try:
+            edits = documents.merge([(f"form {f.number}", f.diff.edits) for f in program.forms])
+        except documents.Conflict as error:
+            raise reader.Rejected(f"{source.name}: every form together: {error}") from None
+        program.combined = documents.apply_edits(source.text, edits)
+        withs = {number: form for number, form, _ in program.withs()}
+        for e in program.experiments:
+            changes = [(f"form {f.number}", f.diff.edits) for f in program.forms] + [(f"Try it {e.number}",
+                                                                                      e.diff.edits)]
+            try:
+                program.with_every_form[e.number] = documents.apply_edits(source.text, documents.merge(changes))
+            except documents.Conflict:
+                if e.number in withs:
+                    raise reader.Rejected(f"{source.name}: form {withs[e.number].number} gives Try it {e.number} an "
+                                          "outcome, and with every form made its change does not apply") from None
+                program.with_every_form[e.number] = None
+    return program
+
+
 # -- The copies that each claim is about --------------------------------------
 
 class Copy:
@@ -95,15 +187,15 @@ class Texts:
     """Each copy a program's claims are about, by test and role, with the code
     and the line offset that its outcome is placed in."""
 
-    def __init__(self, program, source_name, msvc):
+    def __init__(self, program, msvc):
         self.program = program
-        self.source_name = source_name
         self.msvc = msvc
 
-    def combined(self):
-        if not hasattr(self, "_combined"):
-            self._combined = reader.combined_file(self.program, self.source_name)
-        return self._combined
+    def combined(self, text=None):
+        """The program as you would write it: every form made, and the
+        experiment's change too where text has it."""
+        return reader.combined_file(self.program.name, self.program.combined if text is None else text,
+                                    self.program.source_name)
 
     def body_offset(self):
         """How many lines the combined file's opening comment and its blank
@@ -117,23 +209,17 @@ class Texts:
         found = {}
         if kind == "try_it":
             e = p.experiments[index - 1]
-            code = reader.edit(p.code, e.find, e.put)
-            found["copy"] = (Copy(p.restore(code), "", False, False, p.name), code, 0)
+            found["copy"] = (Copy(e.text, "", False, False, p.name), reader.code_of(e.text), 0)
         elif kind == "instead":
             form = p.forms[index - 1]
-            text = p.restore(form.code)
-            found["copy"] = (Copy(text, "17", True, True, p.name), form.code, 0)
+            code = reader.code_of(form.text)
+            found["copy"] = (Copy(form.text, "17", True, True, p.name), code, 0)
             if not self.msvc:
-                found["copy_11"] = (Copy(text, "11", not form.cxx14, True, p.name), form.code, 0)
+                found["copy_11"] = (Copy(form.text, "11", not form.cxx14, True, p.name), code, 0)
             if form.cxx14:
-                found["copy_14"] = (Copy(text, "14", True, True, p.name), form.code, 0)
-            for number in sorted(form.withs):
-                e = p.experiments[number - 1]
-                try:
-                    code = reader.edit(form.code, e.find, e.put)
-                except ValueError:
-                    continue
-                found[f"with_{number}"] = (Copy(p.restore(code), "17", False, True, p.name), code, 0)
+                found["copy_14"] = (Copy(form.text, "14", True, True, p.name), code, 0)
+            for number, (_, text, _) in sorted(form.withs.items()):
+                found[f"with_{number}"] = (Copy(text, "17", False, True, p.name), reader.code_of(text), 0)
         elif kind == "forms":
             head, body = self.split_combined()
             found["copy"] = (Copy(head + body, "17", True, True, p.name, True), body, self.body_offset())
@@ -141,18 +227,18 @@ class Texts:
             if oldest is not None:
                 found["oldest"] = (Copy(head + body, oldest, True, True, p.name, True), body, self.body_offset())
             for e in p.experiments:
-                if reader.count(body, e.find) != 1:
+                text = p.with_every_form.get(e.number)
+                if text is None:
                     continue
-                code = body.replace(e.find, e.put)
-                found[f"experiment_{e.number}"] = (Copy(head + code, "17", False, True, p.name, True), code,
+                head, body = self.split_combined(text)
+                found[f"experiment_{e.number}"] = (Copy(head + body, "17", False, True, p.name, True), body,
                                                    self.body_offset())
         elif kind == "comment":
             pass
         return found
 
-    def split_combined(self):
-        text = self.combined()
-        head, body = text.split("\n\n", 1)
+    def split_combined(self, text=None):
+        head, body = self.combined(text).split("\n\n", 1)
         return head + "\n\n", body
 
     def oldest(self):
@@ -176,9 +262,9 @@ def tests_of(program):
 # -- Faults: fixtures that a check must fail ----------------------------------
 
 class Fault:
-    """A fault test: a fixture (a program of its own, with the fault planted)
-    and the check that must fail it, saying caught (a regular expression), or,
-    for the reader, accept it where caught is "accepted"."""
+    """A fault test: a fixture (a program of its own and its page, with the
+    fault planted) and the check that must fail it, saying caught (a regular
+    expression), or, for the reader, accept it where caught is "accepted"."""
 
     def __init__(self, name, fixture, check, needs, caught):
         self.name = name
@@ -188,14 +274,23 @@ class Fault:
         self.needs = needs  # the builds it runs in: all, not-msvc, library-checks, asan, posix, linux
 
     def files(self):
-        """The fixture's files: its program, and a table of its own where it has
-        one; for README's check, its README and the program that it is of."""
+        """The fixture's files: its program and its page, a table of its own
+        and a unit test where it has them; for README's check, its README and
+        the programs that it is of, each with its page."""
         base = os.path.join(FAULTS_DIR, self.fixture)
         if self.check.startswith("readme:"):
-            return {"readme": base + ".md", "source": os.path.join(FAULTS_DIR, self.check.split(":")[1] + ".cpp")}
+            found = {"readme": base + ".md"}
+            for name in self.check.split(":")[1].split(","):
+                found["source:" + name] = os.path.join(FAULTS_DIR, name + ".cpp")
+                found["page:" + name] = os.path.join(FAULTS_DIR, name + ".md")
+            return found
         found = {"source": base + ".cpp"}
+        if self.check != "plain":
+            found["page"] = base + ".md"
         if os.path.exists(base + ".errors.txt"):
             found["errors"] = base + ".errors.txt"
+        if self.check == "unit":
+            found["unit"] = base + "_test.cpp"
         return found
 
     def builds(self):
@@ -232,17 +327,16 @@ def fault_applies(fault, build):
 
 def fixture_program(fault):
     files = fault.files()
-    return reader.read_program(files["source"], name=fault.fixture,
-                               errors_table=files.get("errors", reader.ERRORS_TABLE))
+    return read_program(files["source"], name=fault.fixture, errors_table=files.get("errors", reader.ERRORS_TABLE))
 
 
 def check_kind(check):
-    """A check's kind and index, from its name: comment, try_it.2, instead.1, instead.all."""
-    match = re.fullmatch(r"(comment)|(try_it|instead)\.([0-9]+)|instead\.all", check)
+    """A check's kind and index, from its name: comment, try_it.2, instead.1, instead.all, unit."""
+    match = re.fullmatch(r"(comment|unit)|(try_it|instead)\.([0-9]+)|instead\.all", check)
     if not match:
         raise SystemExit(f"no check named {check}")
     if match.group(1):
-        return "comment", 0
+        return match.group(1), 0
     if match.group(2):
         return match.group(2), int(match.group(3))
     return "forms", 0
@@ -264,10 +358,6 @@ def target_name(prefix, kind, index, role, copy):
     return f"{base}_try_it_{role.rsplit('_', 1)[1]}"
 
 
-def c_string(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
-
-
 def cmake_string(text):
     return "[==[" + text + "]==]"
 
@@ -276,7 +366,9 @@ def configure(options):
     """Writes what the build needs, in the binary directory: each copy to
     build, the tests (tests.cmake, for tests/claims/CMakeLists.txt), what
     each test checks (tests.json), the output test's table, and each program
-    as you would write it; and prints the files it read."""
+    as you would write it (instead/<program>.cpp, with instead/programs.txt
+    naming those that have forms, for their unit tests); and prints the files
+    it read."""
     out = options.binary_dir
     build = {
         "build_dir": options.build_dir,
@@ -293,12 +385,13 @@ def configure(options):
         "source_dir": options.source_dir,
         "system": options.system,
     }
-    read = [os.path.join(HERE, name) for name in ("reader.py", "cxxlex.py", "claims.py", "compile_errors.txt",
-                                                  "terminate.txt", "faults.txt")]
+    read = [os.path.join(HERE, name) for name in ("reader.py", "cxxlex.py", "documents.py", "claims.py",
+                                                  "compile_errors.txt", "terminate.txt", "faults.txt")]
     copies = {}  # key: target
     targets = {}  # target: its copy's settings
     tests = {}
     programs_made = []  # fixtures built as programs: (target, source)
+    units_made = []  # fixtures' unit tests: (target, test source, directory of the program it includes, lesson)
 
     def add_copy(target, copy):
         if copy.key() in copies:
@@ -310,8 +403,8 @@ def configure(options):
                            "whole": copy.whole, "sha256": sha256(copy.text)}
         return target
 
-    def add_tests(program, source, source_name, selected, prefix, extra):
-        texts = Texts(program, source_name, build["msvc"])
+    def add_tests(program, source, selected, prefix, extra):
+        texts = Texts(program, build["msvc"])
         for name, kind, index in tests_of(program):
             if selected is not None and (kind, index) != selected:
                 continue
@@ -326,19 +419,21 @@ def configure(options):
                 tests[name] = settings
 
     rows = []
+    combined = []
     for name in options.programs:
         source = os.path.join(options.source_dir, name, name + ".cpp")
-        read.append(source)
+        read += [source, page_of(source)]
         try:
-            program = reader.read_program(source)
+            program = read_program(source, root=options.source_dir)
         except reader.Rejected as error:
-            print(f"The comments of {name}/{name}.cpp are not read in whole:\n{error}", file=sys.stderr)
+            print(f"{name}/{name}.cpp and its page are not read in whole:\n{error}", file=sys.stderr)
             return 1
         rows.append({"name": name, "out": program.run.out, "err": program.run.err, "status": program.run.status})
-        add_tests(program, source, f"{name}/{name}.cpp", None, name, {"exe": name})
+        add_tests(program, source, None, name, {"exe": name})
         if program.forms:
-            write_if_changed(os.path.join(out, "instead", name + ".cpp"),
-                             reader.combined_file(program, f"{name}/{name}.cpp"))
+            write_if_changed(os.path.join(out, "instead", name + ".cpp"), Texts(program, build["msvc"]).combined())
+            combined.append(name)
+    write_if_changed(os.path.join(out, "instead", "programs.txt"), "".join(name + "\n" for name in combined))
 
     faults = [f for f in read_faults() if fault_applies(f, build)]
     for fault in faults:
@@ -360,20 +455,31 @@ def configure(options):
             return 1
         kind, index = check_kind(fault.check)
         target = "fault_" + fault.fixture
+        if kind == "unit":
+            if not program.forms:
+                print(f"The fault {fault.name}'s fixture has no form, whose unit tests could fail", file=sys.stderr)
+                return 1
+            directory = os.path.join(out, "faults", fault.fixture)
+            write_if_changed(os.path.join(directory, fault.fixture + ".cpp"),
+                             Texts(program, build["msvc"]).combined())
+            units_made += [(target + "_lesson", files["unit"], FAULTS_DIR, 1), (target, files["unit"], directory, 0)]
+            tests[fault.name] = dict(settings, exes=[target + "_lesson", target])
+            continue
         if kind == "comment":
             programs_made.append((target, files["source"]))
-        add_tests(program, files["source"], f"tests/claims/faults/{fault.fixture}.cpp", (kind, index),
-                  target, dict(settings, exe=target))
+        add_tests(program, files["source"], (kind, index), target, dict(settings, exe=target))
 
     with open(os.path.join(out, "tests.json"), "w", encoding="utf-8") as f:
         json.dump({"build": build, "copies": targets, "tests": tests}, f, indent=1, sort_keys=True)
     lines = [f"claims_program({t} {cmake_string(s)})\n" for t, s in programs_made]
+    lines += [f"claims_unit({t} {cmake_string(s)} {cmake_string(d)} {lesson})\n" for t, s, d, lesson in units_made]
     for target, copy in sorted(targets.items()):
         flags = " ".join("ON" if copy[flag] else "OFF" for flag in ("errors", "checks", "whole"))
         lines.append(f"claims_copy({target} {cmake_string(copy['file'])} \"{copy['standard']}\" {flags})\n")
     for name, settings in tests.items():
         claim = settings.get("claim", settings)
-        needs = sorted(set(claim.get("builds", {}).values()) | ({claim["exe"]} if claim.get("exe") else set()))
+        needs = sorted(set(claim.get("builds", {}).values()) | ({claim["exe"]} if claim.get("exe") else set())
+                       | set(settings.get("exes", [])))
         lines.append(f"claims_test({name} {' '.join(needs)})\n")
     write_if_changed(os.path.join(out, "tests.cmake"), "".join(lines))
     write_if_changed(os.path.join(out, "generated", "program_texts.json"), json.dumps(rows, indent=1) + "\n")
@@ -578,19 +684,19 @@ class Checker:
 
     # The checks.
 
-    def check(self, settings, program, source_name):
+    def check(self, settings, program):
         kind, index = settings["kind"], settings["index"]
         self.whole = kind == "forms"
         builds = settings["builds"]
-        texts = Texts(program, source_name, self.build["msvc"])
+        texts = Texts(program, self.build["msvc"])
         if kind == "comment":
             self.expect_run("the program", self.files[settings["exe"]], program.run)
             return
         if kind == "try_it" and index > len(program.experiments):
-            raise CheckFailed(f"its comment offers {len(program.experiments)} experiments, and the build has a test "
+            raise CheckFailed(f"its page offers {len(program.experiments)} experiments, and the build has a test "
                               f"for {index}: configure again")
         if kind == "instead" and index > len(program.forms):
-            raise CheckFailed(f"its comments show {len(program.forms)} forms, and the build has a test for {index}: "
+            raise CheckFailed(f"its page shows {len(program.forms)} forms, and the build has a test for {index}: "
                               "configure again")
         copies = texts.copies(kind, index)
         if set(copies) != set(builds):
@@ -603,7 +709,7 @@ class Checker:
 
         if kind == "try_it":
             e = program.experiments[index - 1]
-            outcome_of("copy", f"Try it {index} ({e.line})", e.outcome)
+            outcome_of("copy", f"Try it {index} ({e.diff.where})", e.outcome)
         elif kind == "instead":
             form = program.forms[index - 1]
             copy = copies["copy"][0]
@@ -613,7 +719,7 @@ class Checker:
                 if not form.cxx14:
                     ok, log, _ = self.built(builds["copy_11"], copy)
                     if not ok:
-                        raise CheckFailed(f"form {index} does not build warning-free as C++11, and its comment does "
+                        raise CheckFailed(f"form {index} does not build warning-free as C++11, and its page does "
                                           f"not say that it needs C++14:\n{log}")
                     self.expect_builds_and_runs(f"form {index} as C++11", builds["copy_11"], copy, program.run)
                 else:
@@ -621,16 +727,12 @@ class Checker:
             if "copy_14" in copies:
                 ok, log, _ = self.built(builds["copy_14"], copies["copy_14"][0])
                 if not ok:
-                    raise CheckFailed(f"form {index} does not build warning-free as C++14, as its comment says it "
+                    raise CheckFailed(f"form {index} does not build warning-free as C++14, as its page says it "
                                       f"does:\n{log}")
                 self.expect_builds_and_runs(f"form {index} as C++14", builds["copy_14"], copies["copy_14"][0],
                                             program.run)
-            for number in sorted(form.withs):
-                if f"with_{number}" not in copies:
-                    e = program.experiments[number - 1]
-                    raise CheckFailed(f"form {index} gives Try it {number} an outcome, and with the form alone "
-                                      f"`{e.find}` does not stand once in the code")
-                outcome_of(f"with_{number}", f"Try it {number} with form {index}", form.withs[number])
+            for number, (_, _, outcome) in sorted(form.withs.items()):
+                outcome_of(f"with_{number}", f"Try it {number} with form {index}", outcome)
         elif kind == "forms":
             self.check_written(settings, program, texts)
             self.expect_builds_and_runs("every form together", builds["copy"], copies["copy"][0], program.run)
@@ -639,14 +741,14 @@ class Checker:
                 ok, log, _ = self.built(builds["oldest"], oldest)
                 if not ok:
                     raise CheckFailed(f"every form together does not build warning-free as C++{oldest.standard}, "
-                                      f"the oldest standard that the forms' comments say they need:\n{log}")
+                                      f"the oldest standard that the forms' page says they need:\n{log}")
                 self.expect_builds_and_runs(f"every form together as C++{oldest.standard}", builds["oldest"],
                                             oldest, program.run)
             withs = {number: outcome for number, _, outcome in program.withs()}
             for e in program.experiments:
                 role = f"experiment_{e.number}"
                 if role not in copies:
-                    self.say(f"Try it {e.number} does not apply with every form: `{e.find}` does not stand once")
+                    self.say(f"Try it {e.number} does not apply with every form: a form changes its lines")
                     continue
                 outcome_of(role, f"Try it {e.number} with every form", withs.get(e.number, e.outcome))
 
@@ -667,6 +769,21 @@ class Checker:
             reader.read_plain(text, path)
         except reader.Rejected as error:
             raise CheckFailed(f"the program as you would write it holds more than code: {error}") from None
+
+    def expect_units(self, what, exes, caught):
+        """The unit tests pass on the program as the lesson writes it (exes[0]),
+        and fail on it with every form made (exes[1]), saying caught."""
+        how, out, err, text = self.run(self.files[exes[0]])
+        if how != "exit 0":
+            raise CheckFailed(f"{what}: the unit tests do not pass on the program as written: {text}")
+        how, out, err, text = self.run(self.files[exes[1]])
+        said = out.decode("ascii", "replace") + err.decode("ascii", "replace")
+        if how == "exit 0":
+            raise CheckFailed(f"{what}: the unit tests pass on the program with every form made")
+        if not re.search(caught, said):
+            raise CheckFailed(f"{what}: the unit tests failed on the program with every form made, but without "
+                              f"saying \"{caught}\": {text}")
+        self.say(f"{what}: the unit tests fail on the program with every form made, saying \"{caught}\":\n{said}")
 
 
 def reason_words(reason, compiler, table=reader.ERRORS_TABLE):
@@ -692,13 +809,11 @@ def check(options):
         if settings["kind"] == "fault":
             run_fault(checker, settings)
         else:
-            source = settings["source"]
-            name = settings["program"]
             try:
-                program = reader.read_program(source)
+                program = read_program(settings["source"], root=checker.build["source_dir"])
             except reader.Rejected as error:
-                raise CheckFailed(f"its comments are rejected: {error}") from None
-            checker.check(settings, program, f"{name}/{name}.cpp")
+                raise CheckFailed(f"its source or its page is rejected: {error}") from None
+            checker.check(settings, program)
     except CheckFailed as failure:
         print("\n".join(checker.log))
         print(f"{settings.get('program', settings.get('fixture'))}: {failure}", file=sys.stderr)
@@ -713,20 +828,25 @@ def run_fault(checker, settings):
     files = settings["files"]
     caught = settings["caught"]
     check_name = settings["check"]
+    errors = files.get("errors", reader.ERRORS_TABLE)
+    if check_name == "unit":
+        # Not caught below: a failure of the program as written is no catch.
+        if caught == "accepted":
+            raise CheckFailed("the unit tests' fault is one that they catch: \"accepted\" is for the reader")
+        checker.expect_units(settings["test"], settings["exes"], caught)
+        return
     try:
         if check_name == "reader":
-            reader.read_program(files["source"], name=settings["fixture"],
-                                errors_table=files.get("errors", reader.ERRORS_TABLE))
+            read_program(files["source"], name=settings["fixture"], errors_table=errors)
         elif check_name == "plain":
             with open(files["source"], encoding="ascii", errors="surrogateescape", newline="") as f:
                 reader.read_plain(f.read(), files["source"])
         elif check_name.startswith("readme:"):
-            name = check_name.split(":")[1]
-            readme(files["readme"], check=True, programs=[(name, files["source"])])
+            names = check_name.split(":")[1].split(",")
+            readme(files["readme"], check=True, programs=[(name, files["source:" + name]) for name in names])
         else:
-            program = reader.read_program(files["source"], name=settings["fixture"],
-                                          errors_table=files.get("errors", reader.ERRORS_TABLE))
-            checker.check(settings["claim"], program, f"tests/claims/faults/{settings['fixture']}.cpp")
+            program = read_program(files["source"], name=settings["fixture"], errors_table=errors)
+            checker.check(settings["claim"], program)
     except (reader.Rejected, CheckFailed) as failure:
         message = str(failure)
         if caught == "accepted":
@@ -740,14 +860,12 @@ def run_fault(checker, settings):
     checker.say("accepted")
 
 
-# -- README ---------------------------------------------------------------------
+# -- The documents' generated tables ---------------------------------------------
 
-README_MARKS = {
-    "programs": ("<!-- The output column: made by tests/claims/claims.py from each program's opening comment. -->\n",
-                 "<!-- End of the programs. -->\n"),
-    "try": ("<!-- Made by tests/claims/claims.py from the programs' comments. -->\n",
-            "<!-- End of the experiments. -->\n"),
-}
+README_MARKS = ("<!-- The output column: made by tests/claims/claims.py from each program's opening comment. -->\n",
+                "<!-- End of the programs. -->\n")
+BUILDING_MARKS = ("<!-- Made by tests/claims/claims.py from tests/claims/terminate.txt. -->\n",
+                  "<!-- End of the endings. -->\n")
 
 
 def span(text):
@@ -789,8 +907,8 @@ def run_cell(run):
 
 
 def terminate_endings():
-    """How std::terminate ends a program on each platform: each way it ends,
-    with the platforms that end so."""
+    """How std::terminate ends a program: [(platforms, how)], each way it ends
+    with the platforms that end so, in the order of terminate.txt."""
     ways = {}
     for row in reader.terminate_rows():
         way = re.sub(r"^signal ", "", row["ends"])
@@ -798,90 +916,116 @@ def terminate_endings():
         platforms = ways.setdefault(way, [])
         if row["platform"] not in platforms:
             platforms.append(row["platform"])
-    return "; ".join(f"{way} ({', '.join(platforms)})" for way, platforms in ways.items())
+    return [(", ".join(platforms), way) for way, platforms in ways.items()]
 
 
 class ReadmeFailed(Exception):
     pass
 
 
+def marked_table(old, marks, made, what):
+    """The text with the table between the marks made anew."""
+    for mark in marks:
+        if old.count(mark) != 1:
+            raise ReadmeFailed(f"the line {mark.strip()} stands {old.count(mark)} times, not once")
+    start = old.index(marks[0]) + len(marks[0])
+    if old.index(marks[1]) < start:
+        raise ReadmeFailed(f"the end of {what} stands before its start")
+    return old[:start] + made + old[old.index(marks[1]):]
+
+
 def readme_text(old, programs):
-    """README's text with its generated tables as the programs' comments now make them.
-    programs: (name, program) in order."""
-    all_code = "".join(f"{name}\n{p.code}\n{p.puts}\n" for name, p in programs)
-    all_texts = "".join(p.texts for _, p in programs)
+    """README's text with its programs' table as the programs now make it.
+    programs: (name, Program) in order. A list item that names programs
+    names them first; what it quotes is the code of each of them."""
+    named = dict(programs)
 
-    def prose_cell(where, text):
-        fault = reader.prose_fault(text, all_code, all_texts)
-        if fault:
-            raise ReadmeFailed(f"{where}: {fault}")
+    def prose_of(where, text, names):
+        for name in names:
+            p = named[name]
+            fault = reader.prose_fault(text, p.code + "\n" + p.puts, p.texts)
+            if fault:
+                raise ReadmeFailed(f"{where}, of {name}: {fault}")
 
-    for begin, end in README_MARKS.values():
-        for mark in (begin, end):
-            if old.count(mark) != 1:
-                raise ReadmeFailed(f"the line {mark.strip()} stands {old.count(mark)} times, not once")
-    begin, end = README_MARKS["programs"]
-    start = old.index(begin) + len(begin)
-    table = old[start: old.index(end)]
-    made = "| Program (open this file) | What it shows | Output, exactly |\n|---|---|---|\n"
+    begin, end = README_MARKS
+    table = old[old.index(begin) + len(begin): old.index(end)] if begin in old and end in old else ""
+    made = "| Program | What it shows | Output, exactly |\n|---|---|---|\n"
     for name, p in programs:
-        row = re.search(rf"^\| \[`{name}/{name}\.cpp`\]\({name}/{name}\.cpp\) \| ([^|\n]*) \|[^\n]*\|$", table, re.M)
+        link = f"[`{name}`]({name}/README.md)"
+        row = re.search(rf"^\| {re.escape(link)} \| ([^|\n]*) \|[^\n]*\|$", table, re.M)
         if not row:
-            raise ReadmeFailed(f"the programs' table has no row for {name}")
-        prose_cell(f"the programs' table, {name}", row.group(1))
-        made += f"| [`{name}/{name}.cpp`]({name}/{name}.cpp) | {row.group(1)} | {run_cell(p.run)} |\n"
-    text = old[:start] + made + old[old.index(end):]
+            raise ReadmeFailed(f"the programs' table has no row for {name} that links to its page: | {link} | ...")
+        prose_of(f"the programs' table, the row of {name}", row.group(1), [name])
+        made += f"| {link} | {row.group(1)} | {run_cell(p.run)} |\n"
+    text = marked_table(old, README_MARKS, made, "the programs")
 
-    endings = terminate_endings()
-    made = "| Program | Change | What happens |\n|---|---|---|\n"
-    for name, p in programs:
-        for e in p.experiments:
-            change = f"{span(e.find)} to {span(e.put)}" if e.kind == "change" else f"delete {span(e.find)}"
-            outcome = e.outcome
-            if outcome.kind == "compile":
-                cell = f"does not compile at {span(outcome.code)}: {outcome.reason}"
-            elif outcome.kind == "terminate":
-                cell = f"{span(outcome.type)} leaves `main`, and `std::terminate` ends it: {endings}"
-            else:
-                cell = run_cell(outcome.run)
-            made += f"| `{name}` | {change} | {cell} |\n"
-    begin, end = README_MARKS["try"]
-    start = text.index(begin) + len(begin)
-    text = text[:start] + made + text[text.index(end):]
-
-    # README's own text: no table but those made here, and what not to copy
-    # a list of prose, each item naming programs.
-    outside = text
-    for begin, end in README_MARKS.values():
-        outside = outside[:outside.index(begin)] + outside[outside.index(end):]
-    for line in outside.split("\n"):
-        if line.startswith("|"):
-            raise ReadmeFailed(f"a table stands where none is made from the programs: {line}")
-    section = re.search(r"\n## What not to copy\n(.*?)(\n## |$)", text, re.S)
-    if not section:
-        raise ReadmeFailed("it has no section \"What not to copy\"")
-    items = re.findall(r"^- (.*(?:\n  .*)*)", section.group(1), re.M)
-    if not items:
-        raise ReadmeFailed("the section \"What not to copy\" has no list")
-    names = [name for name, _ in programs]
-    for item in items:
-        item = " ".join(item.split())
-        head = re.fullmatch(r"((?:`[a-z_]+`(?:, | and )?)+|Every program with classes): (.*)", item)
-        if not head:
-            raise ReadmeFailed(f"what not to copy: an item names its programs, then a colon: {item}")
-        for quoted in re.findall(r"`([^`]*)`", head.group(1)):
-            if quoted not in names:
-                raise ReadmeFailed(f"what not to copy: `{quoted}` is no program")
-        prose_cell("what not to copy", head.group(2))
+    try:
+        blocks = documents.read_blocks("README.md", text)
+    except documents.DocumentError as error:
+        raise ReadmeFailed(str(error)) from None
+    for n, block in enumerate(blocks):
+        if block.kind == "table" and not (n > 0 and blocks[n - 1].kind == "comment"
+                                          and blocks[n - 1].body[0] + "\n" == begin):
+            raise ReadmeFailed(f"line {block.first}: a table stands where none is made from the programs: "
+                               f"{block.render()[0]}")
+        if block.kind != "item":
+            continue
+        item = block.words()
+        head = re.fullmatch(r"((?:`[a-z_]+`(?:, | and )?)+): (.*)", item)
+        quoted = {name for name in named if re.search(rf"(?<![A-Za-z0-9_]){name}(?![A-Za-z0-9_])", item)}
+        if head is None:
+            if quoted:
+                raise ReadmeFailed(f"line {block.first}: an item that names a program names its programs first, "
+                                   f"then a colon: {item}")
+            continue
+        names = re.findall(r"`([^`]*)`", head.group(1))
+        for name in names:
+            if name not in named:
+                raise ReadmeFailed(f"line {block.first}: `{name}` is no program")
+        if quoted - set(names):
+            raise ReadmeFailed(f"line {block.first}: an item that names a program names its programs first, then a "
+                               f"colon, and {min(quoted - set(names))} is not among them: {item}")
+        prose_of(f"line {block.first}", head.group(2), names)
+    try:
+        documents.check_round_trip("README.md", text, blocks)
+    except documents.DocumentError as error:
+        raise ReadmeFailed(str(error)) from None
     return text
 
 
+def building_text(old):
+    """BUILDING.md's text with its table of std::terminate's endings as
+    terminate.txt makes it."""
+    made = "| Where | How `std::terminate` ends a program |\n|---|---|\n"
+    made += "".join(f"| {platforms} | {how} |\n" for platforms, how in terminate_endings())
+    text = marked_table(old, BUILDING_MARKS, made, "the endings")
+    try:
+        documents.parse("BUILDING.md", text)
+    except documents.DocumentError as error:
+        raise ReadmeFailed(str(error)) from None
+    return text
+
+
+def write_document(path, old, text, check):
+    if text == old:
+        return f"{path} is as tests/claims/claims.py writes it"
+    if check:
+        old_lines, new_lines = old.split("\n"), text.split("\n")
+        line = next(i for i, (a, b) in enumerate(zip(old_lines + [""], new_lines + [""])) if a != b)
+        raise CheckFailed(f"{path} is not as tests/claims/claims.py writes it: run `python3 tests/claims/claims.py "
+                          f"documents` to write it. Line {line + 1} is\n  {old_lines[line]}\nand would be\n  "
+                          f"{new_lines[line]}")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+    return f"wrote {path}"
+
+
 def readme(path, check, programs=None):
-    """Writes README's tables, or with check fails where it differs. programs:
-    (name, source) in order; the nine by default."""
+    """Writes README's programs' table, or with check fails where it differs.
+    programs: (name, source) in order; the nine by default."""
     if programs is None:
         programs = [(name, os.path.join(ROOT, name, name + ".cpp")) for name in program_names()]
-    read = [(name, reader.read_program(source, name=name)) for name, source in programs]
+    read = [(name, read_program(source, name=name)) for name, source in programs]
     with open(path, encoding="utf-8", newline="") as f:
         old = f.read()
     try:
@@ -889,28 +1033,72 @@ def readme(path, check, programs=None):
         text = readme_text(old, read)
     except (ReadmeFailed, reader.Rejected) as error:
         raise CheckFailed(f"{path}, {error}") from None
-    if text == old:
-        return f"{path} is as tests/claims/claims.py writes it"
-    if check:
-        old_lines, new_lines = old.split("\n"), text.split("\n")
-        line = next(i for i, (a, b) in enumerate(zip(old_lines + [""], new_lines + [""])) if a != b)
-        raise CheckFailed(f"{path} is not as tests/claims/claims.py writes it: run `python3 tests/claims/claims.py "
-                          f"readme` to write it. Line {line + 1} is\n  {old_lines[line]}\nand would be\n  "
-                          f"{new_lines[line]}")
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(text)
-    return f"wrote {path}"
+    return write_document(path, old, text, check)
+
+
+def documents_check(root, check):
+    """README's and BUILDING's tables made, or checked, and every document
+    read in whole: README, BUILDING and HACKING here, each program's page at
+    configure."""
+    said = [readme(os.path.join(root, "README.md"), check)]
+    path = os.path.join(root, "BUILDING.md")
+    with open(path, encoding="utf-8", newline="") as f:
+        old = f.read()
+    try:
+        reader.check_line_ends(old)
+        said.append(write_document(path, old, building_text(old), check))
+    except (ReadmeFailed, reader.Rejected) as error:
+        raise CheckFailed(f"{path}, {error}") from None
+    with open(os.path.join(root, "HACKING.md"), encoding="utf-8", newline="") as f:
+        try:
+            documents.parse("HACKING.md", f.read())
+        except documents.DocumentError as error:
+            raise CheckFailed(str(error)) from None
+    said.append("HACKING.md is read in whole")
+    return "\n".join(said)
+
+
+# -- The diffs, for git apply and patch ------------------------------------------
+
+def write_diffs(out):
+    """Writes each diff of the programs' pages as a patch, <n>.patch, and
+    list.txt: a line "<n> <the patch it applies after, or -> <where>"."""
+    import shutil
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    rows = []
+
+    def patch(diff, text, needs="-"):
+        name = f"{len(rows) + 1}"
+        # The diff as its page shows it: read back from its edits.
+        lines = documents.render_diff(diff.path, text, diff.edits)
+        with open(os.path.join(out, name + ".patch"), "w", encoding="ascii", newline="") as f:
+            f.write("".join(line + "\n" for line in lines))
+        rows.append(f"{name} {needs} {diff.where}\n")
+        return name
+
+    for name in program_names():
+        p = read_program(os.path.join(ROOT, name, name + ".cpp"))
+        for e in p.experiments:
+            patch(e.diff, p.source.text)
+        for form in p.forms:
+            made = patch(form.diff, p.source.text)
+            for _, (diff, _, _) in sorted(form.withs.items()):
+                patch(diff, form.text, made)
+    with open(os.path.join(out, "list.txt"), "w", encoding="utf-8") as f:
+        f.write("".join(rows))
+    return len(rows)
 
 
 # -- cram -----------------------------------------------------------------------
 
 def cram(out):
-    """Writes each transcript of the programs' comments as a test for cram,
-    beside the source it is the run of: the program itself, each experiment
-    whose outcome is a run, and the same with every form to write instead
-    made. Each test builds its source as a reader does, with c++ -std=c++17,
-    then runs the transcript's commands. cram merges the two streams, so it
-    sees what a reader's terminal shows."""
+    """Writes each transcript of the programs and their pages as a test for
+    cram, beside the source it is the run of: the program itself, each
+    experiment whose outcome is a run, and the same with every form to write
+    instead made. Each test builds its source as a reader does, with c++
+    -std=c++17, then runs the transcript's commands. cram merges the two
+    streams, so it sees what a reader's terminal shows."""
     import shutil
     shutil.rmtree(out, ignore_errors=True)
     count = 0
@@ -920,26 +1108,24 @@ def cram(out):
         write_if_changed(os.path.join(out, name, program + ".cpp"), text)
         transcript = "".join("  " + line + "\n" for line in reader.render_transcript(run).splitlines())
         write_if_changed(os.path.join(out, name, name + ".t"),
-                         f"The run that {program}'s comments show, built as a reader builds it.\n\n"
+                         f"The run that {program}'s page and source show, built as a reader builds it.\n\n"
                          f"  $ c++ -std=c++17 \"$TESTDIR/{program}.cpp\"\n{transcript}")
         count += 1
 
     for name in program_names():
-        p = reader.read_program(os.path.join(ROOT, name, name + ".cpp"))
-        test(name, name, p.restore(p.code), p.run)
-        texts = Texts(p, f"{name}/{name}.cpp", False)
+        p = read_program(os.path.join(ROOT, name, name + ".cpp"))
+        test(name, name, p.source.text, p.run)
+        texts = Texts(p, False)
         if p.forms:
             test(f"{name}.instead", name, texts.combined(), p.run)
         withs = {number: outcome for number, _, outcome in p.withs()}
         for e in p.experiments:
             if e.outcome.kind == "run":
-                test(f"{name}.try_it.{e.number}", name, p.restore(reader.edit(p.code, e.find, e.put)), e.outcome.run)
-            if not p.forms:
-                continue
-            head, body = texts.split_combined()
+                test(f"{name}.try_it.{e.number}", name, e.text, e.outcome.run)
             outcome = withs.get(e.number, e.outcome)
-            if reader.count(body, e.find) == 1 and outcome.kind == "run":
-                test(f"{name}.instead.try_it.{e.number}", name, head + body.replace(e.find, e.put), outcome.run)
+            if p.with_every_form.get(e.number) is not None and outcome.kind == "run":
+                test(f"{name}.instead.try_it.{e.number}", name, texts.combined(p.with_every_form[e.number]),
+                     outcome.run)
     return count
 
 
@@ -957,13 +1143,17 @@ def describe(program):
     lines = [f"{program.name}: its run\n" + "".join("    " + line + "\n"
                                                      for line in reader.render_transcript(program.run).splitlines())]
     for e in program.experiments:
-        lines.append(f"  Try it {e.number}: {e.line[len('Try it: '):]}\n    " + outcome(e.outcome))
+        lines.append(f"  Try it {e.number} ({e.diff.where}): " + outcome(e.outcome))
     for f in program.forms:
         need = f" (needs C++14 for `{f.cxx14}`)" if f.cxx14 else ""
-        lines.append(f"  form {f.number}{need}: {sum(len(h.removed) for h in f.hunks)} lines replaced by "
-                     f"{sum(len(h.added) for h in f.hunks)}\n")
-        for number, o in sorted(f.withs.items()):
+        removed = sum(edit.b - edit.a for edit in f.diff.edits)
+        added = sum(len(edit.new) for edit in f.diff.edits)
+        lines.append(f"  form {f.number} ({f.diff.where}){need}: {removed} lines replaced by {added}\n")
+        for number, (_, _, o) in sorted(f.withs.items()):
             lines.append(f"    with it, Try it {number} " + outcome(o))
+    for e in program.experiments:
+        if program.forms and program.with_every_form.get(e.number) is None:
+            lines.append(f"  Try it {e.number} does not apply with every form\n")
     return "".join(lines)
 
 
@@ -972,9 +1162,10 @@ def main(argv):
     commands = parser.add_subparsers(dest="command", required=True)
     p = commands.add_parser("read", help="read programs, and say what they claim")
     p.add_argument("sources", nargs="+")
-    p = commands.add_parser("readme", help="write README.md's tables, or check them")
+    p = commands.add_parser("documents", help="write the documents' tables, or check them, and read them in whole")
     p.add_argument("--check", action="store_true")
-    p.add_argument("--readme", default=os.path.join(ROOT, "README.md"))
+    p = commands.add_parser("diffs", help="write each diff of the pages as a patch")
+    p.add_argument("directory")
     p = commands.add_parser("cram", help="write the transcripts as tests for cram")
     p.add_argument("directory")
     p = commands.add_parser("configure", help="what the build needs (run by tests/claims/CMakeLists.txt)")
@@ -1003,29 +1194,26 @@ def main(argv):
         status = 0
         for source in options.sources:
             try:
-                print(describe(reader.read_program(source)), end="")
+                print(describe(read_program(source)), end="")
             except reader.Rejected as error:
                 print(f"rejected: {error}", file=sys.stderr)
                 status = 1
         return status
-    if options.command == "readme":
+    said = {
+        "documents": lambda: documents_check(ROOT, options.check),
+        "diffs": lambda: f"{write_diffs(options.directory)} diffs in {options.directory}",
+        "cram": lambda: f"{cram(options.directory)} cram tests in {options.directory}",
+    }.get(options.command)
+    if said is not None:
         try:
-            print(readme(options.readme, options.check))
+            print(said())
         except (CheckFailed, reader.Rejected) as error:
-            print(error, file=sys.stderr)
-            return 1
-        return 0
-    if options.command == "cram":
-        try:
-            print(f"{cram(options.directory)} cram tests in {options.directory}")
-        except reader.Rejected as error:
             print(error, file=sys.stderr)
             return 1
         return 0
     if options.command == "configure":
         return configure(options)
     if options.command in ("blocks", "marked"):
-        import documents
         try:
             if options.command == "marked":
                 print(json.dumps(documents.marked(options.root)))

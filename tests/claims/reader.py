@@ -1,38 +1,29 @@
-"""The reader of what a program's comments claim.
+"""The reader of a program's source: what its comments say, read in whole.
 
-Every claim is written in one notation, and this reads each comment of the
-program in whole:
+A program's file is its handout. Its comments are, in this notation:
 
-  prose       // text            explains; it states no result
-  transcript  //   $ ./a.out     a run, in cram's notation: the command, the
-              //   70 (no-eol)   lines as they appear, (no-eol) after a last
-              //   [1]           line with no newline, [N] a status not 0
-  code        //     -text       in a form to write instead: a line of the
-              //     +text       program that it replaces, and a line to write
+  opening     // text          what the program shows, in at most five lines
+              //               of prose; then its run as a transcript, in
+              //   $ ./a.out   cram's notation: the command, the lines as they
+              //   70 (no-eol) appear, (no-eol) after a last line with no
+              //   [1]         newline, [N] a status other than 0
+  notes       // Not for your own code: text.
+              // Not needed for the lesson: text.
+                               each one line, where code stands that is the
+                               lesson's form, which the program's page shows
+                               what to write instead of, or that the lesson
+                               does not need
 
-The program's opening comment is prose, then its run as a transcript, then
-its experiments. An experiment is a paragraph whose first line is its edit,
-"Try it: change `A` to `B`." or "Try it: delete `A`.", then prose, and its
-outcome: either a transcript after it, or its last line is one of
-  Does not compile at `<code>`: <reason>.
-  `<type>` leaves main, and std::terminate ends it.
-The second may go on, on lines of its own, to say what a terminal shows,
-in the words that at_a_terminal() makes from terminate.txt.
-A form to write instead is a comment of its own: prose, then a paragraph
-"Instead:" (or "Instead (C++14, for `<code>`):"), then the form's lines,
-then, for an experiment whose outcome it changes, "With it, <the
-experiment's edit>:" and the outcome there. A run writes to standard output
-only ("$ ./a.out"), or to both streams ("$ ./a.out 2>/dev/null", then
-"$ ./a.out >/dev/null"), each shown apart.
+A run writes to standard output only ("$ ./a.out"), or to both streams
+("$ ./a.out 2>/dev/null", then "$ ./a.out >/dev/null"), each shown apart.
+Prose explains: it states no result, quotes only the program's code, and
+names nothing but its code (no file, tool or platform). The comment lines
+other than the transcript are fewer than the lines of code.
 
-A form's lines are a change as a code review shows it: lines marked - are
-consecutive lines of the program, shown without the indent they share, and
-the lines marked + after them take their place, at the same indent. A line
-to add is a + line alone, after the - and + lines of one it follows.
-
-read_program() reads one program, or raises Rejected saying why. Rendering
-what it read gives back every comment line byte for byte, so a line misread
-or passed over is rejected.
+read_source() reads one program's file, or raises Rejected saying why.
+Rendering what it read gives back every comment line byte for byte, so a
+line misread or passed over is rejected. Its experiments and its forms are
+on its page, which documents.py reads.
 """
 
 import os
@@ -44,13 +35,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ERRORS_TABLE = os.path.join(HERE, "compile_errors.txt")
 TERMINATE_TABLE = os.path.join(HERE, "terminate.txt")
 TERMINATE_FIELDS = ("runtime", "launcher", "stderr", "ends", "shell", "status", "system", "platform", "where")
-
-# A comment line's place in the code, while edits are made to the code alone:
-# its number as one character of Unicode's private use area, between two
-# control characters, none of which a source or an edit holds.
-HOLE = "\x01"
-HOLE_LINE = re.compile(HOLE + "([\ue000-\uf8ff])" + HOLE)
 MAX_COLUMNS = 110
+MAX_OPENING = 5
+# The two notes, each in one wording.
+NOTES = ("Not for your own code: ", "Not needed for the lesson: ")
+FOR_YOUR_OWN_CODE = NOTES[0]
 
 
 class Rejected(Exception):
@@ -84,82 +73,50 @@ class Outcome:
         self.type = type_name
 
 
-class Experiment:
-    def __init__(self, number, kind, find, put, line):
-        self.number = number
-        self.kind = kind  # change or delete
-        self.find = find
-        self.put = put  # empty for a deletion
-        self.line = line  # as written, "Try it: ..."
-        self.outcome = None
 
+class Source:
+    """A program's file, read: its run, what its opening says, and its notes."""
 
-class Hunk:
-    """Lines of the program that a form replaces, shown without the indent
-    they share, and the lines that take their place."""
-
-    def __init__(self, removed, added, where):
-        self.removed = removed
-        self.added = added
-        self.where = where
-        self.closed = False
-
-
-class Form:
-    def __init__(self, number, cxx14, prose, where):
-        self.number = number
-        self.cxx14 = cxx14  # the code that needs C++14, or ""
-        self.prose = prose
-        self.where = where
-        self.paragraphs = []  # its lines as shown, with their marks, in paragraphs
-        self.hunks = []
-        self.code = None  # the program's code with this form alone made
-        self.withs = {}  # experiment number: outcome with this form
-
-
-class Program:
-    """A program's claims, read in whole."""
-
-    def __init__(self, name, path):
+    def __init__(self, name, path, text):
         self.name = name
         self.path = path
+        self.text = text
         self.run = None
-        self.experiments = []
-        self.forms = []
-        self.code = ""  # the code, each comment line held out as a hole
-        self.comments = []  # the comment lines, in order, for restore()
-        self.combined = None  # the code with every form made
-        self.texts = ""  # every text a transcript shows, each followed by a newline
-        self.puts = ""  # every code that an edit or a form puts in
-        self.prose = []  # every paragraph of prose, as one line each
+        self.opening = ""  # the opening's prose, as one line
+        self.notes = []  # (line number, the note's wording, its text)
+        self.comments = {}  # line number: (indent, what follows the //)
+        self.texts = ""  # every text its transcript shows, each followed by a newline
 
-    def restore(self, code):
-        """The code, edited or not, with the program's comments in their places."""
-        return HOLE_LINE.sub(lambda m: self.comments[ord(m.group(1)) - 0xE000], code)
-
-    def withs(self):
-        """Each experiment whose outcome a form changes, with that form and outcome."""
-        for form in self.forms:
-            for number, outcome in sorted(form.withs.items()):
-                yield number, form, outcome
+    def code(self):
+        """The code, each comment line left empty."""
+        return code_of(self.text, self.comments)
 
 
-def code_only(code):
-    """The code without its comment lines."""
-    return "".join(line for line in code.splitlines(True) if not HOLE_LINE.fullmatch(line.rstrip("\n")))
+def code_of(text, comments=None):
+    """The text with each line that is a comment alone left empty, so that
+    the lines keep their numbers."""
+    if comments is None:
+        comments = comment_lines(text)
+    return "".join(("" if number in comments else line) + "\n"
+                   for number, line in enumerate(text.split("\n")[:-1], 1))
+
+
+def code_only(text):
+    """The code without its comment lines, and without a blank line that
+    follows another or ends the file."""
+    comments = comment_lines(text)
+    lines = []
+    for number, line in enumerate(text.split("\n")[:-1], 1):
+        if number in comments or (line == "" and (not lines or lines[-1] == "")):
+            continue
+        lines.append(line)
+    while lines and lines[-1] == "":
+        lines.pop()
+    return "".join(line + "\n" for line in lines)
 
 
 def count(text, piece):
     return text.count(piece) if piece else 0
-
-
-def edit(code, find, put):
-    """The code with its one find replaced; raises ValueError where find
-    does not stand exactly once."""
-    times = count(code, find)
-    if times != 1:
-        raise ValueError(f"`{find}` stands {times} times in the code, not once")
-    return code.replace(find, put)
 
 
 def place_at(code, at, piece):
@@ -410,409 +367,139 @@ def comment_lines(text):
     return found
 
 
-class _Paragraph:
-    def __init__(self, kind, where):
-        self.kind = kind
-        self.where = where
-        self.lines = []
+def name_fault(text, code):
+    """Why a paragraph of a source's prose names something other than its
+    code, or "": a word that is not a plain word of the language (lower case,
+    or capitalised where a sentence begins, or a number) stands in the code."""
+    words = text.split()
+    for i, word in enumerate(words):
+        bare = re.sub(r"'s$", "", word.strip(".,;:!?()\"'`"))
+        if not re.search(r"[A-Za-z0-9]", bare):
+            continue
+        opens = i == 0 or words[i - 1].endswith((".", "!", "?"))
+        plain = (re.fullmatch(r"[a-z]+(-[a-z]+)*", bare) or re.fullmatch(r"[0-9]+", bare)
+                 or (opens and re.fullmatch(r"[A-Z][a-z]*(-[a-z]+)*", bare)))
+        if not plain and bare not in code:
+            return f"prose names `{bare}`, which is not the program's code: a source names no file, tool or platform: {text}"
+    return ""
 
 
-def read_program(path, name=None, text=None, errors_table=ERRORS_TABLE):
+def read_source(path, name=None, text=None):
     """Reads the program at path (or its text, where given), and returns its
-    Program; raises Rejected, saying why, where it cannot."""
+    Source; raises Rejected, saying why, where it cannot."""
     if name is None:
         name = os.path.splitext(os.path.basename(path))[0]
     if text is None:
         with open(path, encoding="ascii", errors="surrogateescape", newline="") as source:
             text = source.read()
     try:
-        return _read(path, name, text, errors_table)
+        return _read(path, name, text)
     except Rejected as error:
         raise Rejected(f"{name}: {error}") from None
 
 
-def _read(path, name, text, errors_table):
+def _read(path, name, text):
     check_text(text)
-    known_reasons = reasons(errors_table)
     comments = comment_lines(text)
-    program = Program(name, path)
-
-    # Comment lines are held out of the code as holes, so that no edit of the
-    # code touches one; consecutive comment lines with one indent make a block.
-    code = []
-    blocks = []
-    previous = None
-    for number, line in enumerate(text.split("\n")[:-1], 1):
-        if number not in comments:
-            code.append(line + "\n")
-            previous = None
-            continue
-        if len(line) > MAX_COLUMNS:
+    source = Source(name, path, text)
+    source.comments = comments
+    lines = text.split("\n")[:-1]
+    code = source.code()
+    for number in comments:
+        if len(lines[number - 1]) > MAX_COLUMNS:
             raise Rejected(f"line {number}: a comment line is longer than clang-format's {MAX_COLUMNS} columns, "
                            "so it would be rewrapped")
-        indent, rest = comments[number]
-        code.append(f"{HOLE}{chr(0xE000 + len(program.comments))}{HOLE}\n")
-        program.comments.append(line)
-        if previous != indent:
-            blocks.append({"indent": indent, "first": number, "lines": []})
-        blocks[-1]["lines"].append(rest)
-        previous = indent
-    program.code = "".join(code)
-    if not blocks or blocks[0]["first"] != 1 or blocks[0]["indent"] != "":
+        if re.search(r"[ \t]$", lines[number - 1]):
+            raise Rejected(f"line {number}: a comment line ends with white space, which clang-format strips")
+    if 1 not in comments or comments[1][0] != "":
         raise Rejected("the file opens with no comment")
 
+    # The opening: prose, a blank comment line, the transcript.
+    number = 1
     prose = []
-    for index, block in enumerate(blocks):
-        _read_block(program, block, index == 0, known_reasons, prose)
-    if not program.experiments:
-        raise Rejected("the opening comment offers no experiment: \"Try it: ...\"")
-    _check_claims(program, prose)
-    return program
+    while number in comments and comments[number][0] == "" and re.fullmatch(r" [^ ].*", comments[number][1]):
+        prose.append(comments[number][1][1:])
+        number += 1
+    if not prose:
+        raise Rejected("line 1: the file opens with what it shows, in prose (// text)")
+    if len(prose) > MAX_OPENING:
+        raise Rejected(f"line {MAX_OPENING + 1}: the opening says what the program shows in at most {MAX_OPENING} "
+                       "lines, then shows its run")
+    if number not in comments or comments[number] != ("", ""):
+        rest = "//" + comments[number][1] if number in comments else lines[number - 1]
+        raise Rejected(f"line {number}: a blank comment line comes between the opening's prose and its transcript: "
+                       f"{rest}")
+    number += 1
+    transcript_at = number
+    shown = []
+    while number in comments and comments[number][0] == "" and comments[number][1].startswith("   "):
+        if comments[number][1].startswith("    "):
+            raise Rejected(f"line {number}: after //, three spaces begin a transcript's line: //{comments[number][1]}")
+        shown.append(comments[number][1][3:])
+        number += 1
+    if not shown:
+        raise Rejected(f"line {transcript_at}: the opening shows the program's run, as a transcript after its prose")
+    if number in comments and comments[number][0] == "":
+        raise Rejected(f"line {number}: the opening ends with its transcript: a source holds its run and its notes "
+                       "alone, and its experiments and forms are on its page: //" + comments[number][1])
+    try:
+        source.run = read_transcript(shown)
+    except ValueError as error:
+        raise Rejected(f"line {transcript_at}: {error}") from None
+    source.texts = source.run.out + "\n" + source.run.err + "\n"
+    source.opening = " ".join(prose)
+    for said in prose:
+        if loose(said):
+            raise Rejected(f"line {prose.index(said) + 1}: a source holds no marker: its experiments and forms are "
+                           f"on its page: {said}")
+    rendered = {n + 1: ("", " " + line) for n, line in enumerate(prose)}
+    rendered[len(prose) + 1] = ("", "")
+    for n, line in enumerate(render_transcript(source.run).splitlines()):
+        rendered[transcript_at + n] = ("", "   " + line)
+    opening_end = transcript_at + len(shown)
 
-
-def _paragraphs(block):
-    paragraphs = []
-    kind = ""
-    for offset, rest in enumerate(block["lines"]):
-        where = f"line {block['first'] + offset}"
-        if re.search(r"[ \t]$", rest):
-            raise Rejected(f"{where}: a comment line ends with white space, which clang-format strips")
-        if rest == "":
-            kind = ""
+    # The notes: a line each, where code stands.
+    for number in sorted(comments):
+        if number < opening_end:
             continue
-        for line_kind, pattern in (("P", r" ([^ ].*)"), ("T", r"   ([^ ].*)"), ("K", r"     (.*)")):
-            match = re.fullmatch(pattern, rest)
-            if match:
-                break
-        else:
-            raise Rejected(f"{where}: after //, one space begins prose, three a transcript and five code: //{rest}")
-        if line_kind != kind:
-            if kind != "":
-                raise Rejected(f"{where}: a blank line comes between prose, a transcript and code")
-            paragraphs.append(_Paragraph(line_kind, where))
-            kind = line_kind
-        paragraphs[-1].lines.append((where, match.group(1)))
-    return paragraphs
-
-
-def _read_block(program, block, opening, known_reasons, prose):
-    paragraphs = _paragraphs(block)
-    rendered = []
-    state = "opening" if opening else "prose"
-    awaits = None
-    block_prose = []
-    for p, paragraph in enumerate(paragraphs):
-        where = paragraph.where
-        if p > 0:
-            rendered.append("")
-        lines = [text for _, text in paragraph.lines]
-
-        if paragraph.kind == "T":
-            if state == "opening" and p > 0:
-                awaits = "program"
-            elif awaits is None:
-                raise Rejected(f"{where}: a transcript stands after the program's opening prose, after an experiment, "
-                               "or after \"With it, ...:\"")
-            try:
-                run = read_transcript(lines)
-            except ValueError as error:
-                raise Rejected(f"{where}: {error}") from None
-            rendered += ["   " + line for line in render_transcript(run).splitlines()]
-            program.texts += run.out + "\n" + run.err + "\n"
-            if awaits == "program":
-                program.run = run
-                state = "experiments"
-            else:
-                awaits(Outcome("run", run=run))
-            awaits = None
-            continue
-        if awaits is not None:
-            raise Rejected(f"{where}: the outcome's transcript comes here")
-
-        if paragraph.kind == "K":
-            # A form's lines may stand in paragraphs: a change ends with its own.
-            if state != "code" and not (state == "with" and paragraphs[p - 1].kind == "K"):
-                raise Rejected(f"{where}: code to write stands only under \"Instead:\"")
-            form = program.forms[-1]
-            form.paragraphs.append([])
-            for line_where, line in paragraph.lines:
-                rendered.append("     " + line)
-                form.paragraphs[-1].append((line_where, line))
-            state = "with"
-            continue
-
-        # Prose. Its first line may be a marker: "Try it:" opens an
-        # experiment, "Instead" a form, "With it," an outcome under a form.
-        first = lines[0]
-        rest = lines[1:]
-        marker = loose(first)
-        outcome_of = None
-        with_of = None
-        if marker == "try" and state == "experiments":
-            number = len(program.experiments) + 1
-            change = re.fullmatch(r"Try it: change `([^`]+)` to `([^`]+)`\.", first)
-            delete = re.fullmatch(r"Try it: delete `([^`]+)`\.", first)
-            if change:
-                experiment = Experiment(number, "change", change.group(1), change.group(2), first)
-                rendered.append(f" Try it: change `{experiment.find}` to `{experiment.put}`.")
-            elif delete:
-                experiment = Experiment(number, "delete", delete.group(1), "", first)
-                rendered.append(f" Try it: delete `{experiment.find}`.")
-            else:
-                raise Rejected(f"{where}: not written as its marker: an experiment is one edit, on a line of its own: "
-                               "\"Try it: change `code` to `code`.\" or \"Try it: delete `code`.\", not: " + first)
-            program.experiments.append(experiment)
-
-            def outcome_of(outcome, experiment=experiment):
-                experiment.outcome = outcome
-        elif marker == "instead" and state == "prose":
-            cxx14 = re.fullmatch(r"Instead \(C\+\+14, for `([^`]+)`\):", first)
-            if first == "Instead:":
-                form = Form(len(program.forms) + 1, "", list(block_prose), where)
-                rendered.append(" Instead:")
-            elif cxx14:
-                form = Form(len(program.forms) + 1, cxx14.group(1), list(block_prose), where)
-                rendered.append(f" Instead (C++14, for `{form.cxx14}`):")
-            else:
-                raise Rejected(f"{where}: not written as its marker: a form to write instead opens with \"Instead:\" "
-                               "or \"Instead (C++14, for `code`):\", not: " + first)
-            if rest:
-                raise Rejected(f"{where}: \"{first}\" is a paragraph of its own, and the code to write follows it")
-            program.forms.append(form)
-            state = "code"
-            continue
-        elif marker == "with" and state == "with":
-            change = re.fullmatch(r"With it, change `([^`]+)` to `([^`]+)`:", first)
-            delete = re.fullmatch(r"With it, delete `([^`]+)`:", first)
-            if change:
-                edit_line = f"Try it: change `{change.group(1)}` to `{change.group(2)}`."
-                rendered.append(f" With it, change `{change.group(1)}` to `{change.group(2)}`:")
-            elif delete:
-                edit_line = f"Try it: delete `{delete.group(1)}`."
-                rendered.append(f" With it, delete `{delete.group(1)}`:")
-            else:
-                raise Rejected(f"{where}: not written as its marker: \"With it,\" is followed by an experiment's edit "
-                               "and a colon, not: " + first)
-            matched = [e for e in program.experiments if e.line == edit_line]
-            if not matched:
-                raise Rejected(f"{where}: no experiment of the program makes this edit: {first}")
-            number = matched[0].number
-            if any(number in f.withs for f in program.forms):
-                raise Rejected(f"{where}: two forms give an outcome to the same experiment")
-            form = program.forms[-1]
-            with_of = number
-
-            def outcome_of(outcome, form=form, number=number):
-                form.withs[number] = outcome
-            form.withs[number] = None
-        elif marker:
-            raise Rejected(f"{where}: not written as its marker, or where no marker stands: {first}. \"Try it: \" "
-                           "opens an experiment after the program's transcript, \"Instead:\" a form in a comment of "
-                           "its own, \"With it, \" an experiment's outcome under a form's code; \"Does not compile "
-                           "at\" or \"`type` leaves main, and std::terminate ends it.\" ends an experiment.")
-        elif state not in ("opening", "prose"):
-            raise Rejected(f"{where}: this prose must open an experiment, a form or an outcome: {first}")
-        else:
-            rest = lines
-
-        # The rest: prose, and last, for an experiment or an outcome, perhaps
-        # its fixed outcome, which no transcript then follows.
-        fixed = ""
-        terminal = []
-        if outcome_of is not None and rest and loose(rest[-1]) in ("compile", "terminate"):
-            fixed = rest[-1]
-            rest = rest[:-1]
-        elif outcome_of is not None:
-            # A terminate outcome may go on to say what a terminal shows.
-            at = [i for i, line in enumerate(rest) if loose(line) == "terminate"]
-            if at:
-                fixed, terminal, rest = rest[at[-1]], rest[at[-1] + 1:], rest[:at[-1]]
-        if with_of is not None and rest:
-            raise Rejected(f"{where}: \"With it, ...:\" is followed by its outcome alone")
-        paragraph_text = ""
-        for line in rest:
-            rendered.append(" " + line)
-            if loose(line):
-                raise Rejected(f"{where}: not written as its marker, or where no marker stands: {line}")
-            paragraph_text += " " + line
-        if paragraph_text:
-            prose.append(paragraph_text)
-            block_prose.append(paragraph_text)
-        if outcome_of is None:
-            continue
-        compile_outcome = re.fullmatch(r"Does not compile at `([^`]+)`: (.+)\.", fixed)
-        terminate_outcome = re.fullmatch(r"`([A-Za-z_][A-Za-z0-9_:]*)` leaves main, and std::terminate ends it\.", fixed)
-        if fixed == "":
-            awaits = outcome_of
-        elif compile_outcome:
-            reason = compile_outcome.group(2)
-            if reason not in known_reasons:
-                raise Rejected(f"{where}: tests/claims/compile_errors.txt words no such reason "
-                               f"(it has: {'; '.join(known_reasons)}): {fixed}")
-            outcome_of(Outcome("compile", code=compile_outcome.group(1), reason=reason))
-            rendered.append(f" Does not compile at `{compile_outcome.group(1)}`: {reason}.")
-        elif terminate_outcome:
-            outcome_of(Outcome("terminate", type_name=terminate_outcome.group(1)))
-            rendered.append(f" `{terminate_outcome.group(1)}` leaves main, and std::terminate ends it.")
-            if terminal:
-                said = " ".join(terminal)
-                shown = at_a_terminal(terminate_outcome.group(1))
-                if said != shown:
-                    raise Rejected(f"{where}: after its outcome, the experiment says what a terminal shows as "
-                                   f"tests/claims/terminate.txt has it:\n  {shown}\nnot:\n  {said}")
-                rendered += [" " + line for line in terminal]
-        else:
-            raise Rejected(f"{where}: not written as its marker: an outcome is written \"Does not compile at `code`: "
-                           f"reason.\" or \"`type` leaves main, and std::terminate ends it.\", not: {fixed}")
-    end = f"line {block['first'] + len(block['lines'])}"
-    if awaits is not None:
-        raise Rejected(f"{end}: the outcome's transcript comes here")
-    if state == "code":
-        raise Rejected(f"{end}: \"Instead:\" is followed by the code to write")
-    if state == "opening":
-        raise Rejected(f"{end}: the opening comment shows the program's run, as a transcript after its prose")
-
-    # The round trip: what was read, rendered, is the block as it stands.
-    for offset, (line, back) in enumerate(zip(block["lines"] + ["(the end)"] * len(rendered),
-                                              rendered + ["(the end)"] * len(block["lines"]))):
-        if line != back:
-            raise Rejected(f"line {block['first'] + offset}: read back, the comment would be \"//{back}\", "
-                           f"not \"//{line}\"")
-
-
-def _hunks(form):
-    """The form's lines as hunks; raises Rejected where they are not - lines
-    each followed by + lines, or a + line holds a comment."""
-    hunks = []
-    lines = []
-    for paragraph in form.paragraphs:
-        lines += [(None, None)] + paragraph
-    for where, line in lines:
-        if where is None:
-            # A new paragraph: a new change.
-            if hunks:
-                hunks[-1].closed = True
-            continue
-        mark, shown = line[:1], line[1:]
-        if mark not in ("-", "+"):
-            raise Rejected(f"{where}: a form's line starts with - (a line of the program that it replaces) or + "
-                           f"(a line to write): {line}")
-        if mark == "+":
-            if not hunks or hunks[-1].closed:
-                raise Rejected(f"{where}: a form's + lines follow the - lines that they replace: {line}")
-            try:
-                tokens = cxxlex.lex(shown + "\n")
-            except cxxlex.LexError as error:
-                raise Rejected(f"{where}: a form's line is not code as written: {error.message}: {line}") from None
-            if any(t.kind in (cxxlex.LINE_COMMENT, cxxlex.BLOCK_COMMENT) for t in tokens):
-                raise Rejected(f"{where}: a form's line is code, and holds a comment: {line}")
-            hunks[-1].added.append(shown)
-        elif not hunks or hunks[-1].added or hunks[-1].closed:
-            hunks.append(Hunk([shown], [], where))
-        else:
-            hunks[-1].removed.append(shown)
-    for hunk in hunks:
-        indents = [len(s) - len(s.lstrip(" ")) for s in hunk.removed if s.strip()]
-        if not indents:
-            raise Rejected(f"{hunk.where}: a form's - lines show at least one line of code")
-        if min(indents) != 0:
-            raise Rejected(f"{hunk.where}: a form's lines are shown without the indent they share: "
-                           f"-{hunk.removed[0]}")
-    return hunks
-
-
-def _indent_of(line):
-    return line[: len(line) - len(line.lstrip(" "))]
-
-
-def apply_hunks(code, hunks, what):
-    """The code with the hunks made, each where its - lines stand, once, in
-    the order of the code; raises Rejected, naming what, where one does not."""
-    lines = code.splitlines(True)
-    places = []
-    for hunk in hunks:
-        first = next(s for s in hunk.removed if s.strip())
-        offset = hunk.removed.index(first)
-        found = []
-        for start in range(len(lines) - len(hunk.removed) + 1):
-            anchor = lines[start + offset].rstrip("\n")
-            if not anchor.endswith(first.lstrip(" ")) or len(_indent_of(anchor)) < len(_indent_of(first)):
-                continue
-            base = _indent_of(anchor)[: len(_indent_of(anchor)) - len(_indent_of(first))]
-            if all(lines[start + k].rstrip("\n") == (base + shown if shown else "")
-                   for k, shown in enumerate(hunk.removed)):
-                found.append((start, base))
-        if len(found) != 1:
-            raise Rejected(f"{what}: the lines it replaces stand {len(found)} times in the code, not once: "
-                           f"-{hunk.removed[0]}")
-        places.append(found[0] + (hunk,))
-    for (start, _, hunk), (next_start, _, _) in zip(places, places[1:]):
-        if next_start < start + len(hunk.removed):
-            raise Rejected(f"{what}: its changes are shown in the order of the code's lines, and none overlaps "
-                           f"another: -{hunk.removed[0]}")
-    for start, base, hunk in reversed(places):
-        lines[start: start + len(hunk.removed)] = [(base + s if s else "") + "\n" for s in hunk.added]
-    return "".join(lines)
-
-
-def _check_claims(program, prose):
-    """What the claims name is there: each experiment's code stands once in the
-    program's code, each form's lines stand where it says, and prose states no
-    result."""
-    code = program.code
-    puts = []
-    for e in program.experiments:
-        try:
-            copy = edit(code, e.find, e.put)
-        except ValueError as error:
-            raise Rejected(f"Try it {e.number} is stale: {error}") from None
-        if e.outcome.kind == "compile" and count(copy, e.outcome.code) != 1:
-            raise Rejected(f"Try it {e.number}: `{e.outcome.code}` stands {count(copy, e.outcome.code)} times in its "
-                           "copy's code, not once")
-        if e.outcome.kind == "terminate" and count(code, e.outcome.type) == 0:
-            raise Rejected(f"Try it {e.number}: the program has no `{e.outcome.type}`")
-        puts.append(e.put)
-
-    combined = code
-    for form in program.forms:
-        form.hunks = _hunks(form)
-        form.code = apply_hunks(code, form.hunks, f"form {form.number}")
-        combined = apply_hunks(combined, form.hunks, f"every form together: form {form.number}")
-        if form.cxx14 and count(form.code, form.cxx14) == 0:
-            raise Rejected(f"form {form.number} needs C++14 for `{form.cxx14}`, which it does not write")
-        puts += [s.strip() for hunk in form.hunks for s in hunk.added]
-    program.combined = combined if program.forms else None
-    for number, form, outcome in program.withs():
-        e = program.experiments[number - 1]
-        try:
-            copy = edit(combined, e.find, e.put)
-        except ValueError as error:
-            raise Rejected(f"a form gives Try it {number} an outcome, but with every form made {error}") from None
-        if outcome.kind == "compile" and count(copy, outcome.code) != 1:
-            raise Rejected(f"Try it {number} with every form: `{outcome.code}` stands {count(copy, outcome.code)} "
-                           "times in its copy, not once")
-    program.puts = "".join(p + "\n" for p in puts)
-    program.prose = prose
-    for paragraph in prose:
-        fault = prose_fault(paragraph, code + "\n" + program.puts, program.texts)
+        indent, rest = comments[number]
+        if number - 1 in comments or number + 1 in comments:
+            raise Rejected(f"line {number}: a note is one line, where code stands: //{rest}")
+        note = next((n for n in NOTES if rest.startswith(" " + n)), None)
+        said = rest[1:]
+        if note is None:
+            raise Rejected(f"line {number}: a comment after the opening is a note, in one of its two wordings: "
+                           f"\"// {NOTES[0]}...\" or \"// {NOTES[1]}...\", not: //{rest}")
+        said = rest[1 + len(note):]
+        if not re.fullmatch(r"[^ ].*\.", said) or loose(said):
+            raise Rejected(f"line {number}: a note is a sentence of prose after its wording: //{rest}")
+        source.notes.append((number, note, said))
+        rendered[number] = (indent, " " + note + said)
+    for number, (indent, rest) in sorted(comments.items()):
+        back = rendered.get(number)
+        if back != (indent, rest):
+            raise Rejected(f"line {number}: read back, the comment would be \"{back[0] if back else ''}//"
+                           f"{back[1] if back else ''}\", not \"{indent}//{rest}\"")
+    for said in [source.opening] + [said for _, _, said in source.notes]:
+        fault = prose_fault(said, code, source.texts) or name_fault(said, code)
         if fault:
             raise Rejected(fault)
+    code_lines = sum(1 for line in code.split("\n") if line.strip())
+    other = len(comments) - len(shown)
+    if other >= code_lines:
+        raise Rejected(f"its comment lines other than the transcript are {other}, and its lines of code {code_lines}: "
+                       "a handout holds more code than comment")
+    return source
 
 
-def combined_file(program, source):
-    """The program as you would write it: its code with every form made, under
-    one comment that says what the file is, and none of the lesson's comments."""
-    lines = []
-    for line in code_only(program.combined).splitlines():
-        if line == "" and (not lines or lines[-1] == ""):
-            continue
-        lines.append(line)
-    while lines and lines[-1] == "":
-        lines.pop()
-    head = (f"// {program.name} as you would write it: every form to write instead that the\n"
-            f"// comments of {source} show, made, and none of its lesson's\n"
+def combined_file(name, text, source):
+    """The program as you would write it: the text with every form made,
+    under one comment that says what the file is, and none of the lesson's
+    comments."""
+    head = (f"// {name} as you would write it: every form to write instead that the\n"
+            f"// page beside {source} shows, made, and none of its lesson's\n"
             f"// comments. The tests write this file; edit {source} instead.\n")
-    return head + "\n" + "\n".join(lines) + "\n"
+    return head + "\n" + code_only(text)
 
 
 def read_plain(text, name="a file"):

@@ -1,6 +1,6 @@
-"""What the checks are built on: README's cells, the table of std::terminate's
-endings, the faults' table and its fixtures, and the launcher that records a
-copy's compile."""
+"""What the checks are built on: README's cells, BUILDING's table of
+std::terminate's endings, the faults' table and its fixtures, what the build
+is configured with, and the launcher that records a copy's compile."""
 
 import json
 import os
@@ -37,11 +37,26 @@ class Readme(unittest.TestCase):
 
     def test_names_each_way_std_terminate_ends_a_program_with_its_platforms(self):
         endings = claims.terminate_endings()
-        self.assertTrue(endings.startswith("SIGABRT (Linux, Linux under qemu, libc++ and macOS)"))
-        self.assertIn("exit status 0xC0000409 (MSVC and clang-cl)", endings)
+        self.assertEqual(endings[0], ("Linux, Linux under qemu, libc++ and macOS", "SIGABRT"))
+        self.assertIn(("MSVC and clang-cl", "exit status 0xC0000409"), endings)
+        self.assertEqual(len({how for _, how in endings}), len(endings))
         for row in claims.reader.terminate_rows():
             self.assertEqual(set(row) - {"shell", "status", "system"},
                              {"runtime", "launcher", "stderr", "ends", "platform", "where"})
+
+
+    def test_building_s_table_of_endings_is_made_between_its_marks(self):
+        begin, end = claims.BUILDING_MARKS
+        old = "# Building\n\n" + begin + "| stale |\n|---|\n" + end + "\nText.\n"
+        text = claims.building_text(old)
+        self.assertIn("| Where | How `std::terminate` ends a program |\n|---|---|\n"
+                      "| Linux, Linux under qemu, libc++ and macOS | SIGABRT |\n", text)
+        self.assertTrue(text.endswith(end + "\nText.\n"))
+        self.assertEqual(claims.building_text(text), text)
+        for broken in (old.replace(end, ""), old + begin):
+            with self.subTest(broken=broken):
+                with self.assertRaises(claims.ReadmeFailed):
+                    claims.building_text(broken)
 
 
 class Terminal(unittest.TestCase):
@@ -185,6 +200,10 @@ class Configure(unittest.TestCase):
                 with open(os.path.join(claims.FAULTS_DIR, name + ".cpp")) as f, \
                         open(os.path.join(source, name, name + ".cpp"), "w") as copy:
                     copy.write(f.read())
+                # Its page, as a program's: its diffs of the program's file from the root.
+                with open(os.path.join(claims.FAULTS_DIR, name + ".md")) as f, \
+                        open(os.path.join(source, name, "README.md"), "w") as copy:
+                    copy.write(f.read().replace(f"tests/claims/faults/{name}.cpp", f"{name}/{name}.cpp"))
             binary = os.path.join(directory, "binary")
             os.makedirs(binary)
             arguments = ["configure", "--source-dir", source, "--binary-dir", binary, "--build-dir", directory,

@@ -1,5 +1,6 @@
-"""The documents' blocks: what each is, what is rejected, and the scripts that
-run them."""
+"""The markdown reader: a document read in whole, the documents' blocks (what
+each is, what is rejected, and the scripts that run them), diffs applied at
+the lines they name and merged, and a program's page."""
 
 import os
 import subprocess
@@ -7,6 +8,7 @@ import tempfile
 import unittest
 
 import documents
+import reader
 
 PACKAGES = ["cmake", "g++", "wine64"]
 STEPS = ["test", "closed"]
@@ -33,7 +35,7 @@ class Kinds(unittest.TestCase):
             ("```\nls\n```\n", "names no language"),
             ("```bash\nls\n```\n", "a block of bash"),
             ("Text\n\n    make\n", "an indented code block"),
-            ("\tmake\n", "an indented code block"),
+            ("\tmake\n", "not printable ASCII (a tab"),
             ("  ```sh\nls\n  ```\n", "a fence is ``` at the start of its line"),
             ("~~~sh\nls\n~~~\n", "a fence is ``` at the start of its line"),
             ("```sh\nls\n", "is not closed"),
@@ -131,6 +133,314 @@ class Baseline(unittest.TestCase):
         new = read("```sh id=one\nmake\n```\n\n```sh needs=one\nls -l\n```\n\n```sh\necho\n```\n")
         self.assertEqual(documents.wanted(new, old), {0, 1})
         self.assertEqual(documents.wanted(new, None), {0, 1, 2})
+
+
+class Markdown(unittest.TestCase):
+    DOCUMENT = ("# Title\n\nA paragraph\non two lines, with `code`.\n\n- an item\n  that goes on\n- another\n\n"
+                "1. first\n   goes on\n\n<!-- a comment -->\n| a | b |\n|---|---|\n| 1 | `x\\|y` |\n<!-- end -->\n\n"
+                "```sh\nls\n```\n```output\nREADME.md\n```\n")
+
+    def test_reads_each_block_and_renders_it_back(self):
+        blocks = documents.parse("README.md", self.DOCUMENT)
+        self.assertEqual([b.kind for b in blocks], ["heading", "paragraph", "item", "item", "item", "comment", "table",
+                                                    "comment", "fence", "fence"])
+        self.assertEqual(blocks[6].rows, [["a", "b"], ["1", "`x\\|y`"]])
+        self.assertEqual(blocks[3].body, ["another"])
+        self.assertEqual(blocks[4].body, ["first", "goes on"])
+
+    def test_finds_a_table_by_its_delimiter_row(self):
+        for table in ("a | b\n--- | ---\n1 | 2\n", "| a | b\n|:--|--:|\n| 1 | 2\n", "a|\n-|\n"):
+            with self.subTest(table=table):
+                blocks = documents.read_blocks("README.md", table)
+                self.assertEqual([b.kind for b in blocks], ["table"])
+                with self.assertRaises(documents.DocumentError) as error:
+                    documents.check_round_trip("README.md", table, blocks)
+                self.assertIn("read back, the line would be", str(error.exception))
+        self.assertEqual([b.kind for b in documents.parse("README.md", "a | b, in prose\n")], ["paragraph"])
+
+    def test_rejects_a_line_that_it_does_not_read(self):
+        cases = [
+            ("# A\n\n\nText\n", "README.md:3: a blank line too many"),
+            ("Text\n\n", "ends with one newline"),
+            ("Text", "ends with one newline"),
+            ("Text \n", "ends with white space"),
+            ("Text\r\n", "README.md: line 1 ends in CR LF, and every line must end in LF alone"),
+            ("Caf\u00e9\n", "not printable ASCII"),
+            ("#Title\n", "a heading is one to six #"),
+            ("Title\n=====\n", "a paragraph ends with a blank line"),
+            ("---\n", "none of a heading, a paragraph"),
+            ("> a quote\n", "none of a heading, a paragraph"),
+            ("* a star\n", "none of a heading, a paragraph"),
+            ("<p>html</p>\n", "none of a heading, a paragraph"),
+            (" Indented\n", "none of a heading, a paragraph"),
+            ("Text\n# Heading\n", "a paragraph ends with a blank line"),
+            ("Text\n- item\n", "a paragraph ends with a blank line"),
+            ("- item\n  - nested\n", "holds no list or block of its own"),
+            ("- item\n    more\n", "goes on at the indent of its text"),
+            ("- item\nlazy\n", "a blank line comes before it"),
+            ("# A\n```sh\nls\n```\n", "a blank line comes before it"),
+            ("| a | b |\n|---|---|\n| 1 |\n", "a table's row has 1 cells"),
+            ("| a | b |\n|---|\n", "a cell for each of its header's"),
+            ("| a  |  b |\n|---|---|\n", "read back, the line would be \"| a | b |\""),
+            ("Text with `code\n", "a backtick that nothing closes"),
+        ]
+        for text, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(documents.DocumentError) as error:
+                    documents.parse("README.md", text)
+                self.assertIn(message, str(error.exception))
+
+
+SOURCE = "".join(f"line {n}\n" for n in range(1, 21))
+
+
+def hunk_body(*lines):
+    return ["--- a/p/p.cpp", "+++ b/p/p.cpp"] + list(lines)
+
+
+class Diffs(unittest.TestCase):
+    def diff(self, *lines, text=SOURCE):
+        return documents.read_diff(hunk_body(*lines), "p/p.cpp", text, "p/README.md", 10)
+
+    def test_applies_each_hunk_at_the_lines_its_header_names(self):
+        diff = self.diff("@@ -2,7 +2,7 @@", " line 2", " line 3", " line 4", "-line 5", "+five", " line 6", " line 7",
+                         " line 8", "@@ -13,6 +13,7 @@", " line 13", " line 14", " line 15", "+fifteen and a half",
+                         " line 16", " line 17", " line 18")
+        self.assertEqual([(e.a, e.b, e.new) for e in diff.edits], [(4, 5, ["five"]), (15, 15, ["fifteen and a half"])])
+        made = diff.apply(SOURCE).split("\n")
+        self.assertEqual(made[4], "five")
+        self.assertEqual(made[15:17], ["fifteen and a half", "line 16"])
+
+    def test_renders_a_change_as_git_writes_it(self):
+        cases = [
+            ([documents.Edit(0, 1, ["one"])], ["@@ -1,4 +1,4 @@", "-line 1", "+one", " line 2", " line 3", " line 4"]),
+            ([documents.Edit(20, 20, ["21"])], ["@@ -18,3 +18,4 @@", " line 18", " line 19", " line 20", "+21"]),
+            ([documents.Edit(4, 5, []), documents.Edit(11, 12, ["x"])],
+             ["@@ -2,14 +2,13 @@"] + [" line 2", " line 3", " line 4", "-line 5"] + [f" line {n}" for n in range(6, 12)]
+             + ["-line 12", "+x", " line 13", " line 14", " line 15"]),
+            ([documents.Edit(4, 5, []), documents.Edit(12, 13, ["x"])],
+             ["@@ -2,7 +2,6 @@", " line 2", " line 3", " line 4", "-line 5", " line 6", " line 7", " line 8",
+              "@@ -10,7 +9,7 @@", " line 10", " line 11", " line 12", "-line 13", "+x", " line 14", " line 15",
+              " line 16"]),
+        ]
+        for edits, body in cases:
+            with self.subTest(edits=edits):
+                self.assertEqual(documents.render_diff("p/p.cpp", SOURCE, edits), hunk_body(*body))
+                self.assertEqual(documents.read_diff(hunk_body(*body), "p/p.cpp", SOURCE, "p", 1).apply(SOURCE),
+                                 documents.apply_edits(SOURCE, edits))
+        empty = "a\n\nb\n"
+        self.assertEqual(documents.render_diff("p/p.cpp", empty, [documents.Edit(2, 3, ["c"])]),
+                         hunk_body("@@ -1,3 +1,3 @@", " a", "", "-b", "+c"))
+
+    def test_rejects_a_diff_that_does_not_apply_as_it_stands(self):
+        good = ["@@ -2,7 +2,7 @@", " line 2", " line 3", " line 4", "-line 5", "+five", " line 6", " line 7", " line 8"]
+        cases = [
+            ({0: "@@ -3,7 +3,7 @@"}, "p/README.md:13: the diff does not apply: line 3 of p/p.cpp is \"line 3\", not "
+                                    "\"line 2\""),
+            ({4: "-line 50"}, "p/README.md:16: the diff does not apply: line 5 of p/p.cpp is"),
+            ({0: "@@ -2,7 +3,7 @@"}, "the header puts the hunk at line 3 of the changed file"),
+            ({0: "@@ -2,6 +2,7 @@"}, "the header counts 6 lines of the file and 7 of the change"),
+            ({0: "@@ -2 +2 @@"}, "the header counts 1 lines"),
+            ({0: "@@ -2,7 +2,7 @@ int main() {"}, "a hunk opens with its header"),
+            ({1: "line 2"}, "a diff's line is a line of context"),
+            ({1: " "}, "a diff's line is a line of context"),
+            ({5: "+line 5"}, "a change whose + lines change nothing"),
+            ({1: " line 2", 2: " line 3"}, None),
+        ]
+        for put, message in cases:
+            lines = [put.get(i, line) for i, line in enumerate(good)]
+            with self.subTest(put=put):
+                if message is None:
+                    self.diff(*lines)
+                    continue
+                with self.assertRaises(documents.DocumentError) as error:
+                    self.diff(*lines)
+                self.assertIn(message, str(error.exception))
+        with self.assertRaises(documents.DocumentError) as error:
+            self.diff("@@ -1,6 +1,6 @@", " line 1", " line 2", " line 3", "-line 4", "-line 5", "+line 4", "+five",
+                      " line 6")
+        self.assertIn("show it as a line of context", str(error.exception))
+        with self.assertRaises(documents.DocumentError) as error:
+            self.diff("@@ -2,6 +2,6 @@", " line 2", " line 3", " line 4", " line 5", " line 6", " line 7")
+        self.assertIn("a hunk whose lines change nothing", str(error.exception))
+        with self.assertRaises(documents.DocumentError) as error:
+            self.diff("@@ -3,6 +3,6 @@", " line 3", " line 4", "-line 5", "+five", " line 6", " line 7", " line 8")
+        self.assertIn("read back, the diff's line would be \"@@ -2,7 +2,7 @@\"", str(error.exception))
+        with self.assertRaises(documents.DocumentError) as error:
+            documents.read_diff(["--- a/q/q.cpp", "+++ b/q/q.cpp"] + good, "p/p.cpp", SOURCE, "p", 1)
+        self.assertIn("a diff opens with \"--- a/p/p.cpp\"", str(error.exception))
+        with self.assertRaises(documents.DocumentError) as error:
+            self.diff("@@ -2,7 +2,7 @@", " line 2", " line 3", " line 4", "-line 5", "+x; // a note", " line 6", " line 7",
+                      " line 8")
+        self.assertIn("holds a comment", str(error.exception))
+
+    def test_merges_changes_and_fails_where_two_differ_on_a_line(self):
+        first = [documents.Edit(3, 3, ["a"]), documents.Edit(6, 7, ["b"])]
+        second = [documents.Edit(3, 3, ["c"]), documents.Edit(6, 7, ["b"]), documents.Edit(9, 10, [])]
+        merged = documents.merge([("form 1", first), ("form 2", second)])
+        self.assertEqual([(e.a, e.b, e.new) for e in merged], [(3, 3, ["a"]), (3, 3, ["c"]), (6, 7, ["b"]), (9, 10, [])])
+        for other in ([documents.Edit(6, 7, ["d"])], [documents.Edit(5, 8, [])], [documents.Edit(6, 6, ["e"]),
+                                                                              documents.Edit(6, 8, [])]):
+            with self.subTest(other=other):
+                with self.assertRaises(documents.Conflict) as error:
+                    documents.merge([("form 1", first), ("form 2", other)])
+                self.assertIn("form 1 and form 2 both change line", str(error.exception))
+        # Lines put in before a line that another changes go in first, whichever comes first.
+        before = documents.merge([("form 1", [documents.Edit(6, 7, ["b"])]), ("form 2", [documents.Edit(6, 6, ["a"])])])
+        self.assertEqual([(e.a, e.b) for e in before], [(6, 6), (6, 7)])
+
+    def test_rebases_a_change_made_after_another(self):
+        base = [documents.Edit(2, 2, ["new"]), documents.Edit(5, 6, ["x", "y"])]
+        cases = [
+            ([documents.Edit(0, 1, ["one"])], [(0, 1)]),
+            ([documents.Edit(4, 5, ["four"])], [(3, 4)]),
+            ([documents.Edit(9, 10, [])], [(7, 8)]),
+            ([documents.Edit(4, 4, ["z"])], [(3, 3)]),
+            ([documents.Edit(2, 3, ["z"])], None),
+            ([documents.Edit(3, 3, ["z"])], None),
+            ([documents.Edit(5, 7, [])], None),
+        ]
+        for edits, rebased in cases:
+            with self.subTest(edits=edits):
+                made = documents.rebase(edits, base, 20)
+                self.assertEqual(None if made is None else [(e.a, e.b) for e in made], rebased)
+
+
+PAGE_SOURCE = """// A number.
+//
+//   $ ./a.out
+//   7 (no-eol)
+
+#include <cstdio>
+
+// Not for your own code: value is not const.
+struct Number {
+    int value() { return 7; }
+};
+
+int main() {
+    Number number;
+    std::printf("%d", number.value());
+    return 0;
+}
+"""
+
+PAGE = """# p
+
+[`p.cpp`](p.cpp) is the program. How to try each change below:
+[README](../README.md#try-it).
+
+## Try it
+
+Another number:
+
+```diff
+--- a/p/p.cpp
++++ b/p/p.cpp
+@@ -12,6 +12,6 @@
+
+ int main() {
+     Number number;
+-    std::printf("%d", number.value());
++    std::printf("%d", number.value() + 1);
+     return 0;
+ }
+```
+
+```console
+$ ./a.out
+8 (no-eol)
+```
+
+## Instead
+
+Make `value` const:
+
+```diff
+--- a/p/p.cpp
++++ b/p/p.cpp
+@@ -5,9 +5,8 @@
+
+ #include <cstdio>
+
+-// Not for your own code: value is not const.
+ struct Number {
+-    int value() { return 7; }
++    int value() const { return 7; }
+ };
+
+ int main() {
+```
+
+With it, another number still:
+
+```diff
+--- a/p/p.cpp
++++ b/p/p.cpp
+@@ -11,6 +11,6 @@
+
+ int main() {
+     Number number;
+-    std::printf("%d", number.value());
++    std::printf("%d", number.value() + 1);
+     return 0;
+ }
+```
+
+Does not compile at `number.value() + 1`: the class is abstract.
+"""
+
+
+class Pages(unittest.TestCase):
+    def read(self, text):
+        source = reader.read_source("p/p.cpp", name="p", text=PAGE_SOURCE)
+        return documents.read_page("p/README.md", text, source, "p/p.cpp", "p.cpp")
+
+    def test_reads_experiments_forms_and_what_they_do_with_each_other(self):
+        page = self.read(PAGE)
+        self.assertEqual([e.outcome.kind for e in page.experiments], ["run"])
+        self.assertEqual(page.experiments[0].outcome.run, reader.Run("8", "", 0))
+        self.assertEqual(len(page.forms), 1)
+        self.assertIn("int value() const { return 7; }", page.forms[0].text)
+        self.assertIn("number.value() + 1", page.forms[0].withs[1][1])
+        self.assertEqual(sorted(page.forms[0].withs), [1])
+        self.assertEqual(page.forms[0].withs[1][2].reason, "the class is abstract")
+
+    def test_rejects_what_a_page_does_not_hold(self):
+        cases = [
+            ("# p\n", "# q\n", "a page opens with its heading and a link"),
+            ("## Try it", "## Experiments", "not written as its marker"),
+            ("## Instead", "## Instead of it", "not written as its marker"),
+            ("Another number:", "Another number: it prints 8.", "says what a run does"),
+            ("Another number:", "Another `numbers`:", "neither the program's code nor an edit's"),
+            ("Another number:", "Another `8`:", "which a run prints"),
+            ("```console\n$ ./a.out\n8 (no-eol)\n```\n", "```console\n$ ./a.out\n8 (no-eol)\n```\n\n```console\n$ ./a.out\n"
+             "8 (no-eol)\n```\n", "a fence that the page does not hold here"),
+            ("```console\n$ ./a.out\n8 (no-eol)\n```\n", "```output\n8 (no-eol)\n```\n", "the outcome of the change"),
+            ("```console\n$ ./a.out\n8 (no-eol)\n```\n", "```console\n$ ./a.out\n8(no-eol)\n```\n",
+             "(no-eol) ends a line"),
+            ("```console\n$ ./a.out\n8 (no-eol)\n```\n", "Does not compile at `number`: the class is abstract.\n",
+             "`number` stands 2 times"),
+            ("```console\n$ ./a.out\n8 (no-eol)\n```\n", "Does not compile at `main`: it is abstract.\n",
+             "words no such reason"),
+            ("```console\n$ ./a.out\n8 (no-eol)\n```\n", "It does not compile, at `main`.\n", "not written as its marker"),
+            ("```console\n$ ./a.out\n8 (no-eol)\n```\n", "`Overflow` leaves `main`, and std::terminate ends it.\n",
+             "the program has no `Overflow`"),
+            ("With it, another number still:", "With it, another number, still", None),
+            ("With it, another number still:", "with it, another number still:", "not written as its marker"),
+            ("+    std::printf(\"%d\", number.value() + 1);\n     return 0;\n }\n```\n\nDoes",
+             "+    std::printf(\"%d\", number.value() + 2);\n     return 0;\n }\n```\n\nDoes", "no experiment makes this change"),
+            ("Make `value` const:", "Make `value` const, which needs C++14:", "not written as its marker"),
+        ]
+        for find, put, message in cases:
+            with self.subTest(put=put):
+                self.assertEqual(PAGE.count(find), 1, find)
+                if message is None:
+                    self.read(PAGE.replace(find, put))
+                    continue
+                with self.assertRaises(documents.DocumentError) as error:
+                    self.read(PAGE.replace(find, put))
+                self.assertIn(message, str(error.exception))
 
 
 if __name__ == "__main__":

@@ -1,42 +1,24 @@
-"""The reader's rules, each on texts of its own: transcripts, prose, the forms'
-lines and what they make, and the file of every form together. The faults of
-faults.txt show the rest on fixtures."""
+"""The reader's rules for a source, each on texts of its own: transcripts,
+prose, the opening, the notes, and the file of every form together. The
+faults of faults.txt show the rest on fixtures."""
 
 import unittest
 
 import reader
 
-PROGRAM = """// A number, and a form to write instead.
+PROGRAM = """// A number, from a member function.
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `return 7;` to `return 8;`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 
 // Not for your own code: value is not const.
-//
-// Instead:
-//
-//     -int value() {
-//     -    return 7;
-//     -}
-//     -
-//     +int value() const { return 7; }
-//
-//     -Number number;
-//     +const Number number{};
 struct Number {
     int value() {
+        // Not needed for the lesson: a note.
         return 7;
     }
-
-    int other() { return 1; }
 };
 
 int main() {
@@ -48,7 +30,7 @@ int main() {
 
 
 def read(text):
-    return reader.read_program("fixture.cpp", name="fixture", text=text)
+    return reader.read_source("fixture.cpp", name="fixture", text=text)
 
 
 class Transcripts(unittest.TestCase):
@@ -124,22 +106,81 @@ class Prose(unittest.TestCase):
             with self.subTest(text=text):
                 self.assertEqual(reader.loose(text), marker)
 
+    def test_a_source_names_only_its_code(self):
+        code = "int main() { std::printf(\"%d\", 7); }\n"
+        cases = [
+            ("A main that writes 7.", ""),
+            ("It calls std::printf, which main does.", ""),
+            ("Two words: then more.", ""),
+            ("A number, as README.md explains.", "`README.md`"),
+            ("A number, on Linux.", "`Linux`"),
+            ("Built as C++11.", "`C++11`"),
+            ("It -> is punctuation.", ""),
+        ]
+        for text, fault in cases:
+            with self.subTest(text=text):
+                found = reader.name_fault(text, code)
+                if fault:
+                    self.assertIn(fault, found)
+                else:
+                    self.assertEqual(found, "")
 
-class Forms(unittest.TestCase):
-    def test_a_form_replaces_its_lines_at_their_indent(self):
-        program = read(PROGRAM)
-        form = program.forms[0]
-        self.assertEqual([(h.removed, h.added) for h in form.hunks],
-                         [(["int value() {", "    return 7;", "}", ""], ["int value() const { return 7; }"]),
-                          (["Number number;"], ["const Number number{};"])])
-        code = reader.code_only(form.code)
-        self.assertIn("struct Number {\n    int value() const { return 7; }\n    int other() { return 1; }\n", code)
-        self.assertIn("\n    const Number number{};\n", code)
-        self.assertEqual(reader.code_only(program.combined), code)
+
+class Opening(unittest.TestCase):
+    def test_reads_what_it_shows_its_run_and_its_notes(self):
+        source = read(PROGRAM)
+        self.assertEqual(source.opening, "A number, from a member function.")
+        self.assertEqual(source.run, reader.Run("7", "", 0))
+        self.assertEqual([(n, note) for n, note, _ in source.notes],
+                         [(8, reader.NOTES[0]), (11, reader.NOTES[1])])
+        self.assertEqual(source.notes[0][2], "value is not const.")
+
+    def test_rejects_a_source_that_is_not_a_handout(self):
+        cases = [
+            ("// A number, from a member function.\n", "// A number.\n// More.\n// And.\n// Yet.\n// Five.\n// Six.\n",
+             "at most 5 lines"),
+            ("//\n//   $ ./a.out\n", "//   $ ./a.out\n", "a blank comment line comes between"),
+            ("//   7 (no-eol)\n", "//   7 (no-eol)\n//\n// Try it: change `7` to `8`.\n", "the opening ends with its transcript"),
+            ("// A number, from a member function.", "// A number. Try it: change `7` to `8`.", "holds no marker"),
+            ("// Not for your own code: value is not const.", "// Not for the lesson: value is not const.",
+             "in one of its two wordings"),
+            ("// Not for your own code: value is not const.", "// Not for your own code: value is not const\n// on two.",
+             "a note is one line"),
+            ("// Not for your own code: value is not const.", "// Not for your own code: it prints 7.",
+             "says what a run does"),
+            ("// Not for your own code: value is not const.", "// Not for your own code:  value is not const.",
+             "a sentence of prose after its wording"),
+            ("        // Not needed for the lesson: a note.", "        //   Not needed for the lesson: a note.",
+             "in one of its two wordings"),
+            ("// A number, from a member function.", "// A number, from value, as HACKING.md says.",
+             "names `HACKING.md`"),
+        ]
+        for find, put, message in cases:
+            with self.subTest(put=put):
+                self.assertEqual(PROGRAM.count(find), 1)
+                with self.assertRaises(reader.Rejected) as error:
+                    read(PROGRAM.replace(find, put))
+                self.assertIn(message, str(error.exception))
+
+    def test_holds_more_code_than_comment(self):
+        lean = "// A number.\n//\n//   $ ./a.out\n\nint main() {\n    return 0;\n}\n"
+        read(lean)
+        with self.assertRaises(reader.Rejected) as error:
+            read(lean.replace("int main() {\n", "// Not needed for the lesson: a note.\nint main() {\n"))
+        self.assertIn("are 3, and its lines of code 3", str(error.exception))
+
+
+class Code(unittest.TestCase):
+    def test_leaves_each_comment_line_empty_and_the_lines_in_their_places(self):
+        source = read(PROGRAM)
+        code = source.code()
+        self.assertEqual(code.count("\n"), PROGRAM.count("\n"))
+        self.assertNotIn("Not for your own code", code)
+        self.assertEqual(code.split("\n")[9], "    int value() {")
+        self.assertEqual(reader.count(code, "7"), 1)
 
     def test_the_file_of_every_form_is_code_under_one_comment(self):
-        program = read(PROGRAM)
-        text = reader.combined_file(program, "fixture.cpp")
+        text = reader.combined_file("fixture", PROGRAM, "fixture.cpp")
         reader.read_plain(text, "fixture")
         self.assertNotIn("Not for your own code", text)
         self.assertNotIn("\n\n\n", text)
@@ -151,30 +192,6 @@ class Forms(unittest.TestCase):
             reader.read_plain(text.replace("as you would write it", "as you would write it, Try it"), "fixture")
         with self.assertRaises(reader.Rejected):
             reader.read_plain("int main() {}\n", "fixture")
-
-    def test_rejects_lines_that_make_no_change_as_shown(self):
-        cases = [
-            ("//     -Number number;\n", "//     -    Number number;\n", "without the indent they share"),
-            ("//     -Number number;\n//     +const Number number{};\n",
-             "//     -Number number;\n//     +const Number number{}; /* a note */\n", "holds a comment"),
-            ("//     +const Number number{};\n", "//     +const Number number{\"};\n", "not code as written"),
-            ("//     -}\n//     -\n", "//     -}\n//     -\n//     -\n", "stand 0 times"),
-            ("//     +int value() const { return 7; }\n//\n", "//\n//     +int value() const { return 7; }\n//\n",
-             "follow the - lines"),
-        ]
-        for find, put, message in cases:
-            with self.subTest(put=put):
-                self.assertEqual(PROGRAM.count(find), 1)
-                with self.assertRaises(reader.Rejected) as error:
-                    read(PROGRAM.replace(find, put))
-                self.assertIn(message, str(error.exception))
-
-    def test_an_edit_stands_once(self):
-        self.assertEqual(reader.edit("a b a", "b", "c"), "a c a")
-        for find in ("a", "x", ""):
-            with self.subTest(find=find):
-                with self.assertRaises(ValueError):
-                    reader.edit("a b a", find, "c")
 
 
 class Source(unittest.TestCase):
@@ -197,13 +214,6 @@ class Source(unittest.TestCase):
                     reader.comment_lines(text)
                 self.assertIn(message, str(error.exception))
 
-    def test_holds_out_comments_from_the_code_that_edits_touch(self):
-        program = read(PROGRAM)
-        self.assertEqual(program.restore(program.code), PROGRAM)
-        self.assertNotIn("Not for your own code", reader.code_only(program.code))
-        # A number of a comment line's place is no digit of the code.
-        self.assertEqual(reader.count(program.code, "7"), 1)
-
     def test_a_line_that_ends_in_cr_lf_is_named_with_how_to_mend_it(self):
         # As a checkout made with core.autocrlf=true writes the file, where
         # .gitattributes does not reach it.
@@ -211,7 +221,7 @@ class Source(unittest.TestCase):
         with self.assertRaises(reader.Rejected) as error:
             read(text)
         message = str(error.exception)
-        self.assertIn("fixture: line 12 ends in CR LF", message)
+        self.assertIn("fixture: line 6 ends in CR LF", message)
         self.assertIn("dos2unix", message)
         read(PROGRAM)
 

@@ -12,15 +12,17 @@
 #include <vector>
 
 #define main bounded_stack_main
-#include "../../bounded_stack/bounded_stack.cpp"
+#include <bounded_stack.cpp>
 #undef main
 
 static_assert(std::is_base_of<std::exception, StackOverflow>::value, "");
 static_assert(std::is_base_of<std::exception, StackUnderflow>::value, "");
+#if LESSON
 static_assert(!std::is_convertible<StackOverflow *, std::exception *>::value, "the base must not be public");
 static_assert(!std::is_convertible<StackUnderflow *, std::exception *>::value, "the base must not be public");
 static_assert(!std::is_copy_constructible<Stack>::value && !std::is_copy_assignable<Stack>::value,
               "a copy would free the storage twice");
+#endif
 
 namespace {
 
@@ -130,6 +132,7 @@ TEST(Stack, RefilledSlotHoldsTheNewValue) {
     EXPECT_EQ(popAll(stack), (std::vector<int>{3, 1}));
 }
 
+#if LESSON
 // True when a handler for std::exception catches what the operation raises.
 template <typename Error, typename Operation>
 bool caughtAsStdException(Operation operation) {
@@ -151,6 +154,7 @@ TEST(StackErrors, AreNotCaughtByAStdExceptionHandler) {
     EXPECT_FALSE(caughtAsStdException<StackOverflow>([&stack] { stack.push(1); }));
     EXPECT_FALSE(caughtAsStdException<StackUnderflow>([&stack] { stack.pop(); }));
 }
+#endif
 
 TEST(Driver, ReportsTheOverflowOnStandardErrorAndFails) {
     StreamCapture out(std::cout);

@@ -7,7 +7,7 @@
 #include <string>
 
 #define main complex_sum_member_main
-#include "../../complex_sum_member/complex_sum_member.cpp"
+#include <complex_sum_member.cpp>
 #undef main
 
 namespace {

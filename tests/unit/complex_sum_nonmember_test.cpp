@@ -7,7 +7,7 @@
 #include <string>
 
 #define main complex_sum_nonmember_main
-#include "../../complex_sum_nonmember/complex_sum_nonmember.cpp"
+#include <complex_sum_nonmember.cpp>
 #undef main
 
 namespace {

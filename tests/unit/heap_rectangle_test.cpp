@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #define main heap_rectangle_main
-#include "../../heap_rectangle/heap_rectangle.cpp"
+#include <heap_rectangle.cpp>
 #undef main
 
 // With a constructor of its own, value-initialisation would no longer zero the sides.

@@ -8,7 +8,7 @@
 #include <string>
 
 #define main rational_sum_main
-#include "../../rational_sum/rational_sum.cpp"
+#include <rational_sum.cpp>
 #undef main
 
 namespace {

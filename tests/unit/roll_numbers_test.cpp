@@ -6,7 +6,7 @@
 #include <string>
 
 #define main roll_numbers_main
-#include "../../roll_numbers/roll_numbers.cpp"
+#include <roll_numbers.cpp>
 #undef main
 
 // Every test here shares one counter, so numbers are checked against each

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #define main shape_areas_main
-#include "../../shape_areas/shape_areas.cpp"
+#include <shape_areas.cpp>
 #undef main
 
 static_assert(std::is_abstract<Shape>::value, "no Shape of its own can be made");
@@ -19,6 +19,7 @@ static_assert(std::is_convertible<Rectangle *, Shape *>::value &&
 
 namespace {
 
+#if LESSON
 // A shape that leaves out one of the two operations stays abstract.
 class AreaOnly : public Shape {
 public:
@@ -29,6 +30,7 @@ public:
     float perimeter() override { return 0; }
 };
 static_assert(std::is_abstract<AreaOnly>::value && std::is_abstract<PerimeterOnly>::value, "");
+#endif
 
 // How the program writes a result: the stream's default floating format.
 std::string text(float value) {

@@ -2,10 +2,6 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `int value();` to `int valu[1)];`.
-// The class then has no value:
-// Does not compile at `number.value()`: the class has no such member.
 
 #include <cstdio>
 

@@ -1,15 +1,7 @@
 // A fixture: a number.
 //
-// Then it prints `done`.
-//
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `7` to `8`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 

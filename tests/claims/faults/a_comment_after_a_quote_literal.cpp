@@ -2,16 +2,11 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `7` to `8`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 
 int main() {
-    std::printf("%d", 7); static_cast<void>('"'); // It writes 8.
+    std::printf("%d", 7);
+    static_cast<void>('"'); // It writes 8.
     return 0;
 }

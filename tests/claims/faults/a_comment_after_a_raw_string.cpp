@@ -2,12 +2,6 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `7` to `8`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 

@@ -1,28 +1,11 @@
-// A fixture: a number, from a member function.
+// A fixture: a number.
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `return 7;` to `return 8;`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 
-// Not for your own code: value is not const.
-//
-// Instead:
-//
-//     -int value() { return 7; }
-//     +int value() const { return 7; }  // prints 404, exits with status 3
-struct Number {
-    int value() { return 7; }
-};
-
 int main() {
-    Number number;
-    std::printf("%d", number.value());
+    std::printf("%d", 7);
     return 0;
 }

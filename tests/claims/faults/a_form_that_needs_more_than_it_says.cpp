@@ -2,12 +2,6 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `return 7;` to `return 8;`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 #include <memory>
@@ -17,13 +11,7 @@ struct Number {
     int value() { return 7; }
 };
 
-// In your own code, a std::unique_ptr owns it; the form needs C++17 too.
-//
-// Instead (C++14, for `std::make_unique`):
-//
-//     -Number *number = new Number();
-//     +auto made = std::make_unique<Number>();
-//     +std::unique_ptr number = std::move(made);
+// Not for your own code: what the form below replaces.
 int main() {
     Number *number = new Number();
     std::printf("%d", number->value());

@@ -2,21 +2,10 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `return 7;` to `return 8;`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 
 // Not for your own code: value is not const.
-//
-// instead:
-//
-//     -int value() { return 7; }
-//     +int value() const { return 7; }
 struct Number {
     int value() { return 7; }
 };

@@ -2,21 +2,10 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `return 7;` to `return 8;`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 
-// Not for your own code: value is not const.
-//
-// Instead:
-//
-//     -int value() { return 7; }
-//     +int value() const { retrun 7; }
+// Not for your own code: what the form below replaces.
 struct Number {
     int value() { return 7; }
 };

@@ -2,10 +2,6 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `number->value()` to `number.value() + number->valeu()`.
-// number is a pointer, and the class has no valeu:
-// Does not compile at `number.value()`: the class has no such member.
 
 #include <cstdio>
 

@@ -2,10 +2,6 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `number + 0` to `numbr << "m:1:1: note: abstract class type"`.
-// numbr is nothing:
-// Does not compile at `numbr <<`: the class is abstract.
 
 #include <cstdio>
 

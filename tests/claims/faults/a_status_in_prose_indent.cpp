@@ -3,12 +3,6 @@
 //   $ ./a.out
 //   7 (no-eol)
 // [1]
-//
-// Try it: change `7` to `8`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 

@@ -2,10 +2,6 @@
 //
 //   $ ./a.out
 //   4 (no-eol)
-//
-// Try it: change `Shape *shape = new Square();` to `Shape *shape = new Square(); delete shape;`.
-// The class is abstract:
-// Does not compile at `delete shape;`: the class is abstract.
 
 #include <cstdio>
 

@@ -5,10 +5,6 @@
 //   $ ./a.out >/dev/null
 //   caught
 //   [1]
-//
-// Try it: change `return 1;` to `std::abort();`.
-// The handler no longer returns:
-// `Overflow` leaves main, and std::terminate ends it.
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,10 +2,6 @@
 //
 //   $ ./a.out
 //   4 (no-eol)
-//
-// Try it: change `new Square()` to `new Shape()`.
-// The class is abstract:
-// Does not compile at `Shape *shape`: the class is abstract.
 
 #include <cstdio>
 

@@ -2,10 +2,6 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: delete `friend int sum(Pair left, Pair right);`.
-// sum is then no friend of Pair:
-// Does not compile at `right.first`: the member is private.
 
 #include <cstdio>
 

@@ -2,10 +2,6 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `public:` to `private:`.
-// value is then private:
-// Does not compile at `Number number;`: the member is private.
 
 #include <cstdio>
 

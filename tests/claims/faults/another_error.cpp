@@ -2,10 +2,6 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `number->value()` to `number.value()`.
-// number is a pointer:
-// Does not compile at `number.value()`: the class has no such member.
 
 #include <cstdio>
 

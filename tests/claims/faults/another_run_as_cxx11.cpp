@@ -1,22 +1,11 @@
-// A fixture: a form that runs otherwise as C++11.
+// A fixture: a form that runs otherwise by standard.
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `7` to `8`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 
-// The form picks its number by the standard.
-//
-// Instead:
-//
-//     -std::printf("%d", 7);
-//     +std::printf("%d", __cplusplus >= 201703L ? 7 : 8);
+// Not for your own code: what the form below replaces.
 int main() {
     std::printf("%d", 7);
     return 0;

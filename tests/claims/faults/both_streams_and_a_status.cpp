@@ -7,17 +7,6 @@
 //   a line
 //   another (no-eol)
 //   [3]
-//
-// Try it: change `7` to `8`.
-// Another number:
-//
-//   $ ./a.out 2>/dev/null
-//   8 (no-eol)
-//   [3]
-//   $ ./a.out >/dev/null
-//   a line
-//   another (no-eol)
-//   [3]
 
 #include <cstdio>
 

@@ -2,20 +2,14 @@
 //
 //   $ ./a.out
 //   0 (no-eol)
-//
-// Try it: change `int number = 7;` to `int number = 8;`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 
 int main() {
     int number = 7;
-    // [
+    // Not needed for the lesson: a note.
     number = 0;
-    // ]
+    // Not needed for the lesson: a note.
     std::printf("%d", number);
     return 0;
 }

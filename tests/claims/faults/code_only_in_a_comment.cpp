@@ -2,16 +2,10 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `7 + 0` to `8`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 
-// 7 + 0
+// Not needed for the lesson: 7 + 0 is a sum.
 int main() {
     std::printf("%d", 7);
     return 0;

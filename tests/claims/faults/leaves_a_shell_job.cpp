@@ -2,12 +2,6 @@
 //
 //   $ ./a.out
 //   70 (no-eol)
-//
-// Try it: change `"70"` to `"71"`.
-// Another text:
-//
-//   $ ./a.out
-//   71 (no-eol)
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,7 @@
-// A fixture for README's tables: a number.
+// A fixture for the table of programs: a number.
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `7` to `8`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 

@@ -2,24 +2,11 @@
 //
 //   $ ./a.out
 //   7 (no-eol)
-//
-// Try it: change `items[0] = 7;` to `items[0] = 8;`.
-// Another number:
-//
-//   $ ./a.out
-//   8 (no-eol)
 
 #include <cstdio>
 #include <vector>
 
-// In your own code, a std::vector; the form reserves its room, and makes no
-// element.
-//
-// Instead:
-//
-//     -int items[1];
-//     +std::vector<int> items;
-//     +items.reserve(1);
+// Not for your own code: what the form below replaces.
 int main() {
     int items[1];
     items[0] = 7;

@@ -2,12 +2,6 @@
 //
 //   $ ./a.out
 //   ready (no-eol)
-//
-// Try it: change `"ready"` to `"done"`.
-// Another text:
-//
-//   $ ./a.out
-//   done (no-eol)
 
 #include <cstdio>
 

@@ -1,0 +1,11 @@
+// A fixture for the table of programs: a line, through a stream.
+//
+//   $ ./a.out
+//   seven
+
+#include <iostream>
+
+int main() {
+    std::cout << "seven" << std::endl;
+    return 0;
+}
