@@ -34,12 +34,10 @@ how it ended to a report file.
 Run as a program: runner.py --supervise <settings as JSON>, by the runner alone.
 """
 
-import errno
 import json
 import os
 import signal
 import sys
-import tempfile
 import time
 
 # How long one run may take, how much it may write to each stream, and how
@@ -448,6 +446,7 @@ class Target:
         writes the ending to a report file."""
         if not self.launcher:
             raise RunFailed("this build has no launcher for Windows")
+        import tempfile
         handle, report = tempfile.mkstemp(prefix="runner-", suffix=".txt")
         os.close(handle)
         try:
