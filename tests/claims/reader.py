@@ -35,6 +35,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ERRORS_TABLE = os.path.join(HERE, "compile_errors.txt")
 TERMINATE_TABLE = os.path.join(HERE, "terminate.txt")
 TERMINATE_FIELDS = ("runtime", "launcher", "stderr", "ends", "shell", "status", "system", "platform", "where")
+# The systems whose shells a row may quote, as Python's platform.system() names them.
+SHELL_SYSTEMS = ("Linux", "Darwin")
 MAX_COLUMNS = 110
 MAX_OPENING = 5
 # The two notes, each in one wording.
@@ -171,6 +173,9 @@ def terminate_rows(table=TERMINATE_TABLE):
         if not ("shell" in row) == ("status" in row) == ("system" in row):
             raise Rejected(f"tests/claims/terminate.txt: the row for {row['runtime']} gives a shell's words, "
                            "status and system together, or none of them")
+        if "system" in row and row["system"] not in SHELL_SYSTEMS:
+            raise Rejected(f"tests/claims/terminate.txt: the row for {row['runtime']} quotes the shell of "
+                           f"{row['system']}, which is none of {', '.join(SHELL_SYSTEMS)}")
     return rows
 
 

@@ -69,12 +69,14 @@ class Terminal(unittest.TestCase):
     def test_says_what_a_terminal_shows_from_the_one_row_that_has_it(self):
         with tempfile.TemporaryDirectory() as directory:
             row = "runtime: r\nlauncher: native\nstderr: <type> left\\n\nends: signal SIGABRT\nplatform: P\nwhere: w\n"
-            shown = row.replace("ends:", "shell: Gone\nstatus: 134\nsystem: S\nends:")
+            shown = row.replace("ends:", "shell: Gone\nstatus: 134\nsystem: Linux\nends:")
             path = self.table(directory, shown + "\n" + row)
             said = claims.reader.at_a_terminal("T", path)
             self.assertIn("on P, built with g++, it writes \"T left\" and aborts: the shell says \"Gone\"", said)
             self.assertTrue(said.endswith("`echo $?` prints 134, which is 128 plus 6, the number of SIGABRT."))
-            for table in (row, row.replace("ends:", "shell: Gone\nstatus: 120\nsystem: S\nends:"),
+            for table in (row, row.replace("ends:", "shell: Gone\nstatus: 120\nsystem: Linux\nends:"),
+                          # A system that the checks never run on turns the shell's check off.
+                          row.replace("ends:", "shell: Gone\nstatus: 134\nsystem: linux\nends:"),
                           row.replace("ends:", "shell: Gone\nends:"),
                           row.replace("ends:", "shell: Gone\nstatus: 134\nends:"), row + "colour: red\n",
                           row + "runtime: twice\n"):
