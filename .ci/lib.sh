@@ -11,8 +11,10 @@ export WARNINGS_AS_ERRORS=ON
 CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL
 
-# No program that a step starts writes a core file, whatever the caller's limit.
-ulimit -c 0
+# No program that a step starts writes a core file, whatever the caller's
+# limit. The soft limit alone, so that the runner's tests can raise theirs,
+# and prove that only the runner's makes a run's 0.
+ulimit -S -c 0
 
 # The C locale, as the documents' blocks run in (docs-test): compilers then
 # say the same in every step, and ccache, which hashes the locale, finds in
@@ -57,9 +59,10 @@ number() {
     [[ $2 =~ ^[0-9]+$ ]] || { echo "$1: expected a whole number, got '$2'"; exit 1; }
 }
 
-# passed: the count of GoogleTest's closing line on standard input.
-passed() {
-    sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p'
+# ran_ok: the count of tests that unittest ran, on standard input, where it
+# then says OK (one word may follow, with the skips).
+ran_ok() {
+    awk '/^Ran [0-9]+ tests? in / { count = $2 } /^OK( |$)/ && count != "" { print count; exit }'
 }
 
 # The one build of the presets run and test is README's presets block's, in

@@ -6,8 +6,10 @@ Each test of the build has only properties that PROPERTIES lists, each
 with a value that it takes: none that turns a test off (DISABLED), turns its
 result over (WILL_FAIL), or reads its result from the text that it prints
 (PASS_, FAIL_ and SKIP_REGULAR_EXPRESSION), nor any this does not know.
-Every test that runs a GoogleTest binary skips on <status>, the one that
-test_main gives where every test it ran skipped as allowed. Then the same
+Every test that runs a GoogleTest binary, or a test of the runner's
+(tests/output/runner_test.py, output_test.py), skips on <status>, the one
+that test_main and those scripts give where every test that ran skipped as
+allowed, and nothing else. Then the same
 properties are shown at work, on tests of their own that CTest runs: one
 that prints GoogleTest's skip marker and fails must fail, on either stream,
 one that prints it and passes must pass, and one that ends with the status
@@ -42,13 +44,6 @@ PROPERTIES = {
     "ENVIRONMENT": lambda value, status: names(value) and all(item.startswith("LSAN_OPTIONS=") for item in value),
     "SKIP_RETURN_CODE": lambda value, status: value == int(status),
 }
-# The harness's planted fault must fail in the one way that its patterns
-# name; that test alone may read its result from what it prints. A test
-# named here that the build does not have fails, so that the exception goes
-# with the test.
-PRINTED_RESULT = {
-    "program_output.fault.input_left_to_the_child": ("PASS_REGULAR_EXPRESSION", "FAIL_REGULAR_EXPRESSION"),
-}
 
 
 def properties(test):
@@ -57,10 +52,7 @@ def properties(test):
 
 def unknown_property(test, status):
     """What is wrong with the test's properties, or None."""
-    allowed = PRINTED_RESULT.get(test["name"], ())
     for name, value in properties(test).items():
-        if name in allowed:
-            continue
         if name not in PROPERTIES:
             return f"{test['name']} has the property {name}, which is none that a test of the build may have " \
                    f"({', '.join(PROPERTIES)})"
@@ -89,21 +81,22 @@ def main(build, config, ctest, status):
     except RuntimeError as error:
         return str(error)
     gtests = 0
-    for name in PRINTED_RESULT:
-        if not any(test["name"] == name for test in tests):
-            return f"skips.py lets {name} read its result from what it prints, and the build has no such test"
+    runs = 0
     for test in tests:
         found = properties(test)
         fault = unknown_property(test, status)
         if fault:
             return fault
-        # Its command may start with the target's emulator.
-        if any(re.search(r"_test(\.exe)?$", os.path.basename(word)) for word in test.get("command", [])):
-            gtests += 1
-            if found.get("SKIP_RETURN_CODE") != int(status):
-                return f"{test['name']} skips on status {found.get('SKIP_RETURN_CODE')}, not {status}"
-    if gtests == 0:
-        return f"no test of {build} runs a GoogleTest binary"
+        # Its command may start with the target's emulator, or Python.
+        words = [os.path.basename(word) for word in test.get("command", [])]
+        gtest = any(re.search(r"_test(\.exe)?$", word) for word in words)
+        run = any(word in ("runner_test.py", "output_test.py") for word in words)
+        gtests += gtest
+        runs += run
+        if (gtest or run) and found.get("SKIP_RETURN_CODE") != int(status):
+            return f"{test['name']} skips on status {found.get('SKIP_RETURN_CODE')}, not {status}"
+    if gtests == 0 or runs == 0:
+        return f"no test of {build} runs a GoogleTest binary ({gtests}), or the runner's tests ({runs})"
 
     with tempfile.TemporaryDirectory() as directory:
         python = sys.executable.replace("\\", "/")
@@ -131,8 +124,8 @@ def main(build, config, ctest, status):
     fault = planted(ctest, config, status)
     if fault:
         return fault
-    print(f"{len(tests)} tests, {gtests} of them GoogleTest's: a skip is a status, and no text; "
-          f"each property is one that this knows")
+    print(f"{len(tests)} tests, {gtests} of them GoogleTest's and {runs} the runner's: a skip is a status, and "
+          f"no text; each property is one that this knows")
     return None
 
 

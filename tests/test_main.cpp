@@ -21,19 +21,10 @@ struct AllowedSkip {
 // What the process ends with where every test that ran skipped as allowed.
 const int allowedSkipStatus = ALLOWED_SKIP_STATUS;
 
-// Whether the system has a /dev/full: tests/CMakeLists.txt says, by platform.
-const bool noDevFull = HAVE_DEV_FULL == 0;
-
 const AllowedSkip allowedSkips[] = {
     {"Stack.CapacityBeyondTheLargestArrayIsABadLength",
      sizeof(std::ptrdiff_t) > 4,
      "on a 64-bit target every int capacity fits in an array"},
-    {"Programs/ProgramOutput.EndsTheSameWhenStandardOutputIsFull/*",
-     noDevFull,
-     "Windows and macOS have no /dev/full"},
-    {"Probe/RunCondition.IsWhatTheProbeGets/standard_output_full",
-     noDevFull,
-     "Windows and macOS have no /dev/full"},
 };
 
 bool allowedToSkip(const std::string &name) {

@@ -1,7 +1,7 @@
 // What a test process sets up for itself before any test runs, the one part
 // of the main of every test binary that each system does its own way:
-// test_process_linux.cpp, test_process_posix.cpp (other POSIX systems) or
-// test_process_windows.cpp, which tests/CMakeLists.txt chooses.
+// test_process_posix.cpp or test_process_windows.cpp, which
+// tests/CMakeLists.txt chooses.
 #ifndef TEST_PROCESS_H
 #define TEST_PROCESS_H
 

@@ -1,5 +1,5 @@
-// A POSIX test process other than Linux's needs nothing set up: its system's
-// first process reaps what a run leaves.
+// A POSIX test process needs nothing set up: it starts no program itself
+// (tests/runner.py does).
 #include "test_process.h"
 
 void prepareTestProcess() {}

@@ -8,13 +8,13 @@ step_asan() {
     docs_drop asan
 }
 
-# standards <name> <configure preset> <standard>...: the output test against
-# the programs built as each standard, in one build directory, configured
-# again for each. It builds what it runs itself, so what would build every
-# unit test too is left out: the build fixture, and the build that ctest
-# makes first (CTestCustom.cmake). The harness's own runs of the probe
-# (RunProgram) and its planted fault do not depend on the programs'
-# standard, and the presets step runs them.
+# standards <name> <configure preset> <standard>...: the output test, and the
+# runner's conditions and endings, against the programs and the probe built
+# as each standard, in one build directory, configured again for each. It
+# builds what it runs itself, so what would build every unit test too is
+# left out: the build fixture, and the build that ctest makes first
+# (CTestCustom.cmake). The runner's other tests and its planted faults do
+# not depend on the programs' standard, and the presets step runs them.
 standards() {
     local name=$1 preset=$2 standard spelt
     local dir=build/standards-$name
@@ -32,7 +32,7 @@ standards() {
         say "programs as C++$standard with $name: the output test"
         cmake -S . -B "$dir" -DPROGRAM_CXX_STANDARD="$standard" >/dev/null
         rm "$dir/CTestCustom.cmake"
-        cmake --build "$dir" --target program_output_test
+        cmake --build "$dir" --target "${programs[@]}" harness_probe
         for program in "${programs[@]}"; do
             python3 -c 'import json, re, sys
 entries = [e for e in json.load(open(sys.argv[1])) if e["file"].endswith(sys.argv[2])]
@@ -42,7 +42,7 @@ sys.exit(0 if len(entries) == 1 and re.search("(^| )" + spelt + "( |$)", entries
                 { echo "$program is not built with $spelt in $dir"; exit 1; }
         done
         ctest --test-dir "$dir" --output-on-failure --no-tests=error -FS built \
-            -R '\.output(\.dev_full)?$|^program_output\.' -E '^program_output\.(RunProgram|fault)\.'
+            -R '\.output(\.dev_full)?$|^output\.table$|^runner\.(condition|ending)\.'
     done
 }
 

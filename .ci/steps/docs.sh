@@ -302,7 +302,7 @@ step_docs-test() {
     docs_plant an-output-of-an-install BUILDING.md $'clang-19\n```' $'clang-19\n```\n```output\nnothing\n```' \
         "an output block follows no block that runs here"
     docs_plant more-than-ci-not-here HACKING.md '```sh here=no' $'```sh here=no\nno-such-command' \
-        "here=no marks CI itself and the mutation test"
+        "here=no marks CI itself, and the line runs another command"
     docs_plant an-install-without-a-package BUILDING.md ' g++-s390x-linux-gnu qemu-user' ' g++-s390x-linux-gnu' \
         "installs packages of the group targets of .ci/packages.txt, but not qemu-user"
     # New blocks, each before HACKING.md's Cost.

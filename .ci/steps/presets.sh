@@ -53,23 +53,30 @@ step_lf() {
 
 step_closed() {
     need_build test
+    read_programs
     # A test process may start so, from a script, a service or an IDE; the
-    # programs must still be run with exactly the streams each case sets up.
-    local output_test all_passed closed status count n
-    output_test=$(preset_build test)/tests/output/program_output_test
+    # programs must still be run with exactly the streams each condition
+    # sets up. Each way runs the runner's tests, then each program's runs,
+    # on the presets' one build.
+    local settings all_passed closed status count n
+    settings=$(preset_build test)/tests/output/settings-Debug.json
     local -a ways=('' '<&-' '>&-' '2>&-' '<&- >&-' '<&- 2>&-' '>&- 2>&-' '<&- >&- 2>&-' ignored) pids=()
+    # shellcheck disable=SC2016 # the script's own arguments, for bash -c to expand
+    local -a output_test=(bash -c 'python3 tests/output/runner_test.py "$0" && for program; do
+        python3 tests/output/output_test.py "$0" "$program" && { python3 tests/output/output_test.py "$0" "$program" --dev-full || [ $? = 77 ]; } || exit 1
+    done' "$settings" "${programs[@]}")
     # The runs share nothing, and mostly wait: all at once, each with a deadline.
     rm -rf build/closed
     mkdir -p build/closed
     for n in "${!ways[@]}"; do
         closed=${ways[n]}
         if [ "$closed" = ignored ]; then
-            # perl, which Debian always has, ignores SIGCHLD and starts the test with it so.
+            # perl, which Debian always has, ignores SIGCHLD and starts the tests with it so.
             # shellcheck disable=SC2016 # perl's own variables
-            timeout 600 perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or die "exec: $!"' "$output_test" \
+            timeout 600 perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or die "exec: $!"' "${output_test[@]}" \
                 >"build/closed/$n.out" 2>&1 &
         else
-            eval "timeout 600 \"\$output_test\" $closed" >"build/closed/$n.out" 2>&1 &
+            eval "timeout 600 \"\${output_test[@]}\" $closed" >"build/closed/$n.out" 2>&1 &
         fi
         pids[n]=$!
     done
@@ -78,11 +85,11 @@ step_closed() {
         wait "${pids[n]}" || status=$?
         echo "$status" >"build/closed/$n.status"
     done
-    all_passed=$(passed <build/closed/0.out)
-    number "tests passed by $output_test" "$all_passed"
+    all_passed=$(ran_ok <build/closed/0.out)
+    number "tests passed by tests/output/runner_test.py" "$all_passed"
     if [ "$(cat build/closed/0.status)" != 0 ] || [ "$all_passed" -eq 0 ]; then
         cat build/closed/0.out
-        echo "$output_test passed no test"
+        echo "tests/output/runner_test.py passed no test"
         exit 1
     fi
     for n in "${!ways[@]}"; do
@@ -92,7 +99,7 @@ step_closed() {
         [ "$status" = 0 ] || { cat "build/closed/$n.out"; echo "output test with $closed: exit status $status"; exit 1; }
         # Where its standard output is open, its own count must be the full one too.
         if [[ " $closed " != *' >&- '* ]]; then
-            count=$(passed <"build/closed/$n.out")
+            count=$(ran_ok <"build/closed/$n.out")
             [ "$count" = "$all_passed" ] ||
                 { cat "build/closed/$n.out"; echo "with $closed: '$count' of $all_passed passed"; exit 1; }
         fi

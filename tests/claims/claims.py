@@ -40,6 +40,9 @@ import diagnostics
 import documents
 import reader
 
+sys.path.append(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import runner  # noqa: E402  tests/runner.py, which runs every program
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 FAULTS_TABLE = os.path.join(HERE, "faults.txt")
@@ -269,7 +272,7 @@ class Fault:
         self.fixture = fixture
         self.check = check
         self.caught = caught
-        self.needs = needs  # the builds it runs in: all, not-msvc, library-checks, asan
+        self.needs = needs  # the builds it runs in: all, not-msvc, library-checks, asan, posix, linux
 
     def files(self):
         """The fixture's files: its program and its page, a table of its own
@@ -305,7 +308,7 @@ def read_faults(table=FAULTS_TABLE):
             if not line or line.startswith("#"):
                 continue
             fields = line.split(" ", 4)
-            if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan"):
+            if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan", "posix", "linux"):
                 raise SystemExit(f"{table}:{number}: not \"<test> <fixture> <check> <needs> <caught>\": {line}")
             faults.append(Fault(*fields))
     names = [f.name for f in faults]
@@ -318,7 +321,9 @@ def read_faults(table=FAULTS_TABLE):
 def fault_applies(fault, build):
     return (fault.needs == "all" or (fault.needs == "not-msvc" and not build["msvc"])
             or (fault.needs == "library-checks" and build["library_checks"])
-            or (fault.needs == "asan" and build["asan"]))
+            or (fault.needs == "asan" and build["asan"])
+            or (fault.needs == "posix" and not build["windows"])
+            or (fault.needs == "linux" and build["system"] == "Linux"))
 
 
 def fixture_program(fault):
@@ -354,10 +359,6 @@ def target_name(prefix, kind, index, role, copy):
     return f"{base}_try_it_{role.rsplit('_', 1)[1]}"
 
 
-def c_string(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
-
-
 def cmake_string(text):
     return "[==[" + text + "]==]"
 
@@ -383,6 +384,7 @@ def configure(options):
         "asan": options.asan == "ON",
         "recorded": options.recorded == "ON",
         "source_dir": options.source_dir,
+        "system": options.system,
     }
     read = [os.path.join(HERE, name) for name in ("reader.py", "cxxlex.py", "documents.py", "claims.py",
                                                   "compile_errors.txt", "terminate.txt", "faults.txt")]
@@ -427,8 +429,7 @@ def configure(options):
         except reader.Rejected as error:
             print(f"{name}/{name}.cpp and its page are not read in whole:\n{error}", file=sys.stderr)
             return 1
-        rows.append(f"    {{{c_string(name)}, {c_string(program.run.out)}, {c_string(program.run.err)}, "
-                    f"{program.run.status}}}, \\\n")
+        rows.append({"name": name, "out": program.run.out, "err": program.run.err, "status": program.run.status})
         add_tests(program, source, None, name, {"exe": name})
         if program.forms:
             write_if_changed(os.path.join(out, "instead", name + ".cpp"), Texts(program, build["msvc"]).combined())
@@ -482,9 +483,7 @@ def configure(options):
                        | set(settings.get("exes", [])))
         lines.append(f"claims_test({name} {' '.join(needs)})\n")
     write_if_changed(os.path.join(out, "tests.cmake"), "".join(lines))
-    write_if_changed(os.path.join(out, "generated", "program_texts.h"),
-                     "// Made by tests/claims/claims.py from each program's opening transcript.\n"
-                     "#define PROGRAM_TEXTS { \\\n" + "".join(rows) + "}\n")
+    write_if_changed(os.path.join(out, "generated", "program_texts.json"), json.dumps(rows, indent=1) + "\n")
     print("\n".join(read))
     return 0
 
@@ -497,30 +496,10 @@ def configure(options):
 SHELLS = ("/bin/dash", "/bin/bash")
 
 
-def limit_core():
-    """No core file from a program that a check runs, whatever the caller's
-    limit: the outcome must not depend on it."""
-    try:
-        import resource
-    except ImportError:
-        return
-    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-
 def written(text, windows):
     """The bytes that a program writes for the text: on Windows each newline
     reaches the pipe as CR LF."""
     return (text.replace("\n", "\r\n") if windows else text).encode("ascii", "surrogateescape")
-
-
-def ended(returncode):
-    """How a process ended: "exit <n>" or "signal SIGABRT"."""
-    if returncode < 0:
-        try:
-            return f"signal {signal.Signals(-returncode).name}"
-        except ValueError:
-            return f"signal {-returncode}"
-    return f"exit {returncode}"
 
 
 class Checker:
@@ -540,6 +519,8 @@ class Checker:
             self.files = json.load(f)
         self.log = []
         self.whole = False
+        self.target = runner.Target.of_build(os.path.join(self.build["build_dir"], "tests",
+                                                          f"runner-{config or 'none'}.json"))
 
     def say(self, text):
         self.log.append(text)
@@ -547,22 +528,21 @@ class Checker:
     # Running what was built.
 
     def run(self, exe):
-        command = self.build["launcher"] + [exe]
+        """Runs what was built as a transcript shows it run: from a terminal
+        that nobody types at."""
         environment = dict(os.environ)
         if self.whole:
             # What a reader is to write frees everything it makes.
             environment["LSAN_OPTIONS"] = "print_suppressions=0"
         try:
-            done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=30, env=environment,
-                                  preexec_fn=limit_core if os.name == "posix" else None)
-        except subprocess.TimeoutExpired:
-            raise CheckFailed(f"{exe} did not end within 30 s, and was killed") from None
-        how = ended(done.returncode)
-        text = (f"it ended with {how}, and wrote\nto standard output:\n[{done.stdout.decode('ascii', 'replace')}]\n"
-                f"to standard error:\n[{done.stderr.decode('ascii', 'replace')}]\n"
-                f"(in hex: {done.stdout.hex()} and {done.stderr.hex()})")
-        return how, done.stdout, done.stderr, text
+            done = self.target.run(exe, runner.TERMINAL, env=environment)
+        except runner.RunFailed as failure:
+            raise CheckFailed(str(failure)) from None
+        how = done.ending.words()
+        text = (f"it ended with {how}, and wrote\nto standard output:\n[{done.out.decode('ascii', 'replace')}]\n"
+                f"to standard error:\n[{done.err.decode('ascii', 'replace')}]\n"
+                f"(in hex: {done.out.hex()} and {done.err.hex()})")
+        return how, done.out, done.err, text
 
     def expect_run(self, what, exe, run):
         how, out, err, text = self.run(exe)
@@ -615,19 +595,18 @@ class Checker:
         words = re.escape(row["shell"])
         for shell in found:
             try:
-                done = subprocess.run([shell, "-c", '"$0"; echo $?', exe], stdin=subprocess.DEVNULL,
-                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30,
-                                      preexec_fn=limit_core)
-            except subprocess.TimeoutExpired:
-                raise CheckFailed(f"{shell} running {exe} did not end within 30 s, and was killed") from None
-            said = done.stderr[len(err):].decode("ascii", "replace")
-            if (done.returncode != 0 or done.stdout != f"{row['status']}\n".encode() or not done.stderr.startswith(err)
+                done = runner.run([shell, "-c", '"$0"; echo $?', exe])
+            except runner.RunFailed as failure:
+                raise CheckFailed(f"{shell} running {exe}: {failure}") from None
+            said = done.err[len(err):].decode("ascii", "replace")
+            if (done.ending != runner.exits(0) or done.out != f"{row['status']}\n".encode()
+                    or not done.err.startswith(err)
                     or not re.fullmatch(rf"({words}|[^\n]*: line 1: +[0-9]+ {words} +\"\$0\")\n", said)):
                 raise CheckFailed(f"{what}: run by {shell}, which then echoes $?, it does not end as "
                                   f"tests/claims/terminate.txt says: {row['shell']} and {row['status']}, but it ended "
-                                  f"with {ended(done.returncode)}, and wrote to standard output:\n"
-                                  f"[{done.stdout.decode('ascii', 'replace')}]\n"
-                                  f"to standard error:\n[{done.stderr.decode('ascii', 'replace')}]")
+                                  f"with {done.ending.words()}, and wrote to standard output:\n"
+                                  f"[{done.out.decode('ascii', 'replace')}]\n"
+                                  f"to standard error:\n[{done.err.decode('ascii', 'replace')}]")
         self.say(f"{what}: {' and '.join(found)} then say {row['shell']}, and the status is {row['status']}")
 
     # What the build made of a copy.
@@ -1192,7 +1171,7 @@ def main(argv):
     p.add_argument("directory")
     p = commands.add_parser("configure", help="what the build needs (run by tests/claims/CMakeLists.txt)")
     for option in ("source-dir", "binary-dir", "build-dir", "cmake", "compiler", "msvc", "runtime", "launch",
-                   "library-checks", "asan", "windows", "recorded"):
+                   "library-checks", "asan", "windows", "recorded", "system"):
         p.add_argument("--" + option, required=option not in ("library-checks",), default="")
     p.add_argument("--programs", nargs="+", required=True)
     p.add_argument("--launcher", action="append", default=[], help="a word of the launcher")

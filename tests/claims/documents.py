@@ -31,9 +31,9 @@ language, then words key=value:
   platform=<name>    macos or windows: run on the hosted job there, by this
                      reader (claims.py run <id>), in the shell that the
                      block's language names
-  here=no            each line one command that this reader knows: CI
-                     itself (bash .ci/run and its steps) or the mutation
-                     test (tests/output/mutate.sh), and nothing else
+  here=no            each line one command that this reader knows, CI
+                     itself (bash .ci/run and its steps or a job), and
+                     nothing else
 In an sh block, a line that installs (sudo apt-get install and packages,
 alone or joined by &&) is compared with .ci/packages.txt and never run: a
 block of such lines names every package of each group of .ci/packages.txt
@@ -100,12 +100,8 @@ PACKAGE_TOOL = re.compile(r"(^|[^a-z0-9_.-])(apt-get|apt|aptitude|dpkg)([^a-z0-9
 INSTALL = re.compile(r"sudo apt(-get)? install( [a-z0-9][a-z0-9.+-]*)+")
 PLACEHOLDER = re.compile(r"<([a-z][a-z-]*)>")
 NAME = re.compile(r"[a-z][a-z0-9-]*")
-# What a here=no line may be: one command of these, each with the
-# environment variables that it reads before it.
-HERE_NO = {
-    ("bash", ".ci/run"): (),
-    ("bash", "tests/output/mutate.sh"): ("MUTATE_JOBS", "MUTATE_ONLY"),
-}
+# What a here=no line may run: CI itself.
+HERE_NO = ("bash", ".ci/run")
 # How long a block may run on its hosted job: within the jobs' 60 minutes.
 HOSTED_DEADLINE = 50 * 60
 CONTEXT = 3
@@ -397,37 +393,28 @@ def operator(word):
 
 
 def ci_line(line, steps, jobs, where):
-    """A line of a here=no block: exactly one command that HERE_NO lists,
-    with only the variables it reads set before it: CI itself, with steps
-    or a job that it has, or the mutation test."""
+    """A line of a here=no block: exactly one command that the reader knows,
+    CI itself (HERE_NO), with no variable set before it, and its options,
+    steps or a job that it has."""
     command = words_of(line, where)
     if any(operator(word) for word in command) or "`" in line or "$(" in line:
         raise DocumentError(f"{where}: a here=no line is one command, and this one runs more: {line}")
-    settings = []
-    while command and re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*=.*", command[0]):
-        settings.append(command.pop(0).split("=", 1)[0])
-    known = HERE_NO.get(tuple(command[:2]))
-    if known is None:
-        raise DocumentError(f"{where}: here=no marks CI itself and the mutation test, and the line runs "
-                            f"another command: {line}")
-    for name in settings:
-        if name not in known:
-            raise DocumentError(f"{where}: {' '.join(command[:2])} reads no variable {name}: {line}")
+    if command and re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*=.*", command[0]):
+        raise DocumentError(f"{where}: {' '.join(HERE_NO)} reads no variable {command[0].split('=', 1)[0]}: "
+                            f"{line}")
+    if tuple(command[:2]) != HERE_NO:
+        raise DocumentError(f"{where}: here=no marks CI itself, and the line runs another command: {line}")
     rest = command[2:]
-    if command[1] == ".ci/run":
-        if rest == ["--list"] or rest == ["--jobs"]:
-            return
-        if rest[:1] == ["--job"]:
-            if len(rest) != 2 or rest[1] not in jobs:
-                raise DocumentError(f"{where}: .ci/run has no job {' '.join(rest[1:]) or '(none named)'} "
-                                    "(bash .ci/run --jobs names them)")
-            return
-        for word in rest:
-            if word not in steps:
-                raise DocumentError(f"{where}: .ci/run has no step {word} (bash .ci/run --list names them)")
+    if rest in (["--list"], ["--jobs"]):
         return
-    if rest:
-        raise DocumentError(f"{where}: {' '.join(command[:2])} takes no arguments: {line}")
+    if rest[:1] == ["--job"]:
+        if len(rest) != 2 or rest[1] not in jobs:
+            raise DocumentError(f"{where}: .ci/run has no job {' '.join(rest[1:]) or '(none named)'} "
+                                "(bash .ci/run --jobs names them)")
+        return
+    for word in rest:
+        if word not in steps:
+            raise DocumentError(f"{where}: .ci/run has no step {word} (bash .ci/run --list names them)")
 
 
 def read(texts, steps, packages, jobs=()):
@@ -486,7 +473,7 @@ def read(texts, steps, packages, jobs=()):
                 if line.strip():
                     ci_line(line, steps, jobs, where)
             block.kind = "marked"
-            block.reason = "CI itself, or the mutation test, which needs root and most of an hour"
+            block.reason = "CI itself, which runs every other block"
             continue
         commands = [line for line in block.lines if not re.match(r"\s*(#|$)", line)]
         if all(install_line(line, packages, where) for line in commands):

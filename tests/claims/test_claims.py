@@ -211,7 +211,7 @@ class Configure(unittest.TestCase):
             arguments = ["configure", "--source-dir", source, "--binary-dir", binary, "--build-dir", directory,
                          "--cmake", "cmake", "--compiler", "msvc" if msvc else "gnu", "--msvc", "ON" if msvc else "OFF",
                          "--runtime", "msvc", "--launch", "native", "--library-checks=", "--asan", "OFF",
-                         "--windows", "OFF", "--recorded", "ON", "--programs", "a_misspelt_form",
+                         "--windows", "OFF", "--system", "Linux", "--recorded", "ON", "--programs", "a_misspelt_form",
                          "a_need_not_said", "a_form_that_needs_more_than_it_says"]
             with open(os.devnull, "w") as quiet:
                 stdout = sys.stdout

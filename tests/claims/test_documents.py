@@ -53,7 +53,8 @@ class Kinds(unittest.TestCase):
             ("```sh here=no\nbash .ci/run presets closd\n```\n", ".ci/run has no step closd"),
             ("```sh here=no\nbash .ci/run --job routes\n```\n", ".ci/run has no job routes"),
             ("```sh here=no\nbash .ci/run --job\n```\n", ".ci/run has no job (none named)"),
-            ("```sh here=no\nmake\n```\n", "here=no marks CI itself and the mutation test"),
+            ("```sh here=no\nmake\n```\n", "here=no marks CI itself, and the line runs another command"),
+            ("```sh here=no\nbash tests/output/mutate.sh\n```\n", "here=no marks CI itself, and the line runs another"),
             ("```sh here=yes\nmake\n```\n", "here=yes is not here=no"),
             ("```sh\nsudo apt-get install cmake g++ clang-99\n```\n", "installs clang-99, which .ci/packages.txt lacks"),
             ("```sh\nsudo apt-get install cmake\n```\n", "installs packages of the group base of .ci/packages.txt, "
@@ -75,22 +76,22 @@ class Kinds(unittest.TestCase):
                     read(text)
                 self.assertIn(message, str(error.exception))
 
-    def test_reads_the_mutation_test_and_ci_steps_as_written(self):
+    def test_reads_ci_steps_and_jobs_as_written(self):
         read('```sh here=no\nbash .ci/run --list\nbash .ci/run --jobs\nbash .ci/run --job checks\n'
-             'bash .ci/run presets closed  # two\nMUTATE_ONLY="12 40" bash tests/output/mutate.sh  # two\n```\n')
+             'bash .ci/run presets closed  # two\n```\n')
 
     def test_a_here_no_line_is_one_command_that_the_reader_knows(self):
         cases = [
             ('MUTATE_ONLY="12 40" bash tests/output/mutate.sh && rm -rf build', "one command, and this one runs more"),
+            ("bash .ci/run presets && rm -rf build", "one command, and this one runs more"),
             ("bash .ci/run presets; rm -rf build", "one command, and this one runs more"),
             ("bash .ci/run presets | tee log", "one command, and this one runs more"),
             ("bash .ci/run presets >log", "one command, and this one runs more"),
             ("bash .ci/run presets & rm -rf build", "one command, and this one runs more"),
             ("bash .ci/run $(rm -rf build)", "one command, and this one runs more"),
             ("bash .ci/run `rm -rf build`", "one command, and this one runs more"),
-            ("CC=cc bash tests/output/mutate.sh", "reads no variable CC"),
-            ("MUTATE_JOBS=2 bash .ci/run presets", "reads no variable MUTATE_JOBS"),
-            ("bash tests/output/mutate.sh --all", "takes no arguments"),
+            ("CI=true bash .ci/run presets", "bash .ci/run reads no variable CI"),
+            ("bash .ci/run --list presets", ".ci/run has no step --list"),
             ("sh .ci/run presets", "the line runs another command"),
             ("bash -c 'rm -rf build'", "the line runs another command"),
         ]

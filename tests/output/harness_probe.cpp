@@ -1,14 +1,17 @@
-// The output test's probe, started exactly as the programs are.
+// The runner's probe (tests/runner.py), started exactly as the programs are.
 //
 // Given no arguments, or any that do not start with --do, it reports what it
-// was given, so that the test can prove each condition it sets up. The report
-// goes to standard error, the one stream that every case gives a pipe: each
-// argument, then whether standard input is open with nothing to read, or what
-// reading it gave, what writing to standard output gave, and which
-// descriptors above 2 are open.
+// was given, so that the runner's tests can prove each condition it sets up.
+// The report goes to standard error, the one stream that every condition
+// gives a pipe: each argument, then whether standard input is open with
+// nothing to read, or what reading it gave, what writing to standard output
+// gave, and what else the process was given: on POSIX its descriptors above
+// 2, whether it leads a session of its own, its core file limit, which
+// signals are ignored and which are blocked; on Windows its error mode, read
+// before the probe sets its own.
 //
-// Given --do, it carries out the steps that follow, in order, so that the test
-// can prove that the harness reports each way a run can go:
+// Given --do, it carries out the steps that follow, in order, so that the
+// tests can prove that the runner reports each way a run can go:
 //   out HEX, err HEX      write these bytes (two hex digits each) to the stream
 //   fill out|err COUNT    write COUNT bytes to the stream
 //   flood out|err         write to the stream without end
@@ -18,6 +21,9 @@
 //   read                  read standard input to its end
 //   grandchild MS         start a copy of itself that holds the streams,
 //                         waits MS milliseconds and ends; and go on
+//   escape MS             start a child that leaves the probe's session
+//                         and closes its streams, waits MS milliseconds
+//                         and ends; and go on (POSIX)
 //   die ABRT|SEGV|KILL    end by that signal, or as an abort does on Windows
 //   exit N                end with status N
 // A step it cannot read ends it with status 2 and says why.
@@ -39,6 +45,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -49,7 +56,13 @@ namespace {
 // writes, with no newline made into anything else, closing a stream, and a
 // grandchild. A write to a pipe is whole or fails, as nothing interrupts it.
 #ifdef _WIN32
-void prepareProcess() { turnOffDialogs(); }
+// The mode that the process was started with, before it sets its own.
+UINT startedWithErrorMode = 0;
+
+void prepareProcess() {
+    startedWithErrorMode = GetErrorMode();
+    turnOffDialogs();
+}
 
 void rawStreams() {
     (void)_setmode(1, _O_BINARY);
@@ -96,12 +109,11 @@ bool startGrandchild(unsigned long ms) {
     return true;
 }
 
-// Windows has no signals that end a process: there raise() ends it with
-// status 3, as abort() does.
-void prepareToDie(int) {}
+bool startEscapee(unsigned long) { return false; }
 
-// A Windows program is passed no descriptors beyond its three streams.
-std::string openAbove2() { return " not looked at"; }
+// A Windows program is passed no descriptors beyond its three streams, and
+// has no core files or signals but raise()'s.
+std::string given() { return "error mode: " + std::to_string(startedWithErrorMode) + "\n"; }
 
 // A pipe with nothing in it, whose writer has not closed it.
 bool inputWaits() {
@@ -132,14 +144,56 @@ bool startGrandchild(unsigned long ms) {
     return pid > 0;
 }
 
-std::string openAbove2() {
+bool startEscapee(unsigned long ms) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        (void)setsid();
+        for (int fd = 0; fd < 3; ++fd) {
+            (void)close(fd);
+        }
+        waitFor(ms);
+        _exit(0);
+    }
+    return pid > 0;
+}
+
+std::string given() {
     std::string list;
     for (int fd = 3; fd < 1024; ++fd) {
         if (fcntl(fd, F_GETFD) != -1) {
             list += " " + std::to_string(fd);
         }
     }
-    return list.empty() ? " none" : list;
+    std::string text = "descriptors above 2:" + (list.empty() ? std::string(" none") : list) + "\n";
+    text += getsid(0) == getpid() && getpgrp() == getpid() ? "session: its own\n" : "session: another's\n";
+    rlimit core = {};
+    text += "core file limit: ";
+    if (getrlimit(RLIMIT_CORE, &core) != 0) {
+        text += "unknown";
+    } else {
+        text += core.rlim_cur == RLIM_INFINITY ? "unlimited" : std::to_string(core.rlim_cur);
+    }
+    sigset_t blocked;
+    if (sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0) {
+        return text + "\nsignals: unknown\n";
+    }
+    // Ignored, rather than handled: a handler, such as a sanitizer's, is the
+    // program's own, and none passes through exec.
+    std::string ignored;
+    std::string masked;
+    for (int signal = 1; signal < 32; ++signal) {
+        struct sigaction action = {};
+        if (sigaction(signal, nullptr, &action) != 0) {
+            ignored += " " + std::to_string(signal) + " (unknown)";
+        } else if ((action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN) {
+            ignored += " " + std::to_string(signal);
+        }
+        if (sigismember(&blocked, signal) == 1) {
+            masked += " " + std::to_string(signal);
+        }
+    }
+    return text + "\nsignals ignored:" + (ignored.empty() ? " none" : ignored) +
+           "\nsignals blocked:" + (masked.empty() ? " none" : masked) + "\n";
 }
 
 // Open, with nothing to read yet and no end: the null device and a closed
@@ -147,17 +201,6 @@ std::string openAbove2() {
 bool inputWaits() {
     pollfd input = {0, POLLIN, 0};
     return poll(&input, 1, 0) == 0;
-}
-
-// No core file, natively or from qemu, and the signal neither blocked nor
-// handled, whatever the test process passed on.
-void prepareToDie(int signal) {
-    rlimit none = {0, 0};
-    (void)setrlimit(RLIMIT_CORE, &none);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 #endif
 
@@ -227,8 +270,9 @@ int signalOf(const std::string &name) {
     fail("no signal named '" + name + "' here");
 }
 
+// No core file limit and no blocked signal of its own: those are the runner's
+// to set. On Windows raise() ends the process with status 3, as abort() does.
 [[noreturn]] void die(int signal) {
-    prepareToDie(signal);
     (void)std::signal(signal, SIG_DFL);
     (void)std::raise(signal);
     fail("raise() returned");
@@ -273,6 +317,10 @@ int act(char **argv, int first, int argc) {
             if (!startGrandchild(numberOf(word()))) {
                 fail("the grandchild could not be started");
             }
+        } else if (step == "escape") {
+            if (!startEscapee(numberOf(word()))) {
+                fail("no child could leave the session");
+            }
         } else if (step == "die") {
             die(signalOf(word()));
         } else if (step == "exit") {
@@ -313,7 +361,7 @@ int report(int argc, char **argv) {
     } else {
         std::fprintf(stderr, "output: failed, errno %d\n", errno);
     }
-    std::fprintf(stderr, "descriptors above 2:%s\n", openAbove2().c_str());
+    std::fputs(given().c_str(), stderr);
     return 0;
 }
 

@@ -1,0 +1,19 @@
+// A fixture whose child leaves its session, closes its streams, and sleeps.
+//
+//   $ ./a.out
+//   70 (no-eol)
+
+#include <cstdio>
+#include <unistd.h>
+
+int main() {
+    if (fork() == 0) {
+        (void)setsid();
+        for (int fd = 0; fd < 3; ++fd) {
+            (void)close(fd);
+        }
+        (void)sleep(30);
+        return 0;
+    }
+    std::printf("70");
+}

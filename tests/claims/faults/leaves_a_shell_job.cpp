@@ -1,0 +1,14 @@
+// A fixture that leaves a job of its shell running.
+//
+//   $ ./a.out
+//   70 (no-eol)
+
+#include <cstdio>
+#include <cstdlib>
+
+int main() {
+    if (std::system("sleep 30 </dev/null >/dev/null 2>&1 &") != 0) {
+        return 1;
+    }
+    std::printf("70");
+}
