@@ -33,10 +33,12 @@ def names(value):
 
 # The properties that a test of the build may have, each with what its value
 # must be (status is the skip status): a test runs where it is, for as long
-# as it may, after the tests it needs, with the environment that it names.
+# as it may, after the tests it needs, with the environment that it names,
+# and a long one may be started first (COST).
 PROPERTIES = {
     "WORKING_DIRECTORY": lambda value, status: isinstance(value, str) and os.path.isabs(value),
     "TIMEOUT": lambda value, status: isinstance(value, (int, float)) and 0 < value <= 1200,
+    "COST": lambda value, status: isinstance(value, (int, float)) and value >= 0,
     "DEPENDS": lambda value, status: names(value),
     "FIXTURES_SETUP": lambda value, status: value == ["built"],
     "FIXTURES_REQUIRED": lambda value, status: value == ["built"],
