@@ -157,6 +157,16 @@ class Markdown(unittest.TestCase):
                 self.assertIn("read back, the line would be", str(error.exception))
         self.assertEqual([b.kind for b in documents.parse("README.md", "a | b, in prose\n")], ["paragraph"])
 
+    def test_a_line_of_prose_starts_as_prose_does(self):
+        cases = [("Text", True), ("3.25, as", True), ("`code`", True), ("`` a`b ``", True), ("(a note)", True),
+                 ("\"quoted\"", True), ("[a link](b)", True), ("**Bold**", True),
+                 ("12. twelve", False), ("1) one", False), ("```sh", False), ("~~~sh", False), ("> a", False),
+                 ("- a", False), ("* a", False), ("+ a", False), ("***", False), ("| a |", False), (":--", False),
+                 ("<b>", False), ("[a]: b", False), (" indented", False), ("# heading", False), ("===", False)]
+        for line, prose in cases:
+            with self.subTest(line=line):
+                self.assertEqual(documents.prose_line(line), prose)
+
     def test_rejects_a_line_that_it_does_not_read(self):
         cases = [
             ("# A\n\n\nText\n", "README.md:3: a blank line too many"),
@@ -182,6 +192,22 @@ class Markdown(unittest.TestCase):
             ("| a | b |\n|---|\n", "a cell for each of its header's"),
             ("| a  |  b |\n|---|---|\n", "read back, the line would be \"| a | b |\""),
             ("Text with `code\n", "a backtick that nothing closes"),
+            # What GitHub reads as another block, even in the middle of a paragraph or an item.
+            ("Text\n~~~console\n$ ./a.out\n~~~\n", "a paragraph ends with a blank line before anything else begins: ~~~"),
+            ("Text\n> | a | b |\n> |---|---|\n", "a paragraph ends with a blank line before anything else begins: > |"),
+            ("> | a | b |\n> |---|---|\n", "none of a heading, a paragraph"),
+            ("Text\n* a star\n", "a paragraph ends with a blank line"),
+            ("Text\n+ a plus\n", "a paragraph ends with a blank line"),
+            ("Text\n1) one\n", "a paragraph ends with a blank line"),
+            ("Text\n<div>\n", "a paragraph ends with a blank line"),
+            ("Text\n| a | b |\n", "a paragraph ends with a blank line"),
+            ("- item\n  | a | b |\n  |---|---|\n", "a list item goes on at the indent of its text"),
+            ("- item\n  > a quote\n", "a list item goes on at the indent of its text"),
+            ("- > a quote\n", "a list item's text starts as prose does"),
+            ("- ~~~sh\n  ls\n", "a list item's text starts as prose does"),
+            ("[a]: https://example.com\n", "none of a heading, a paragraph"),
+            ("***\n", "none of a heading, a paragraph"),
+            ("<!-- a --> shown <!-- b -->\n", "none of a heading, a paragraph"),
         ]
         for text, message in cases:
             with self.subTest(text=text):
