@@ -955,6 +955,17 @@ def marked_table(old, marks, made, what):
     return old[:start] + made + old[old.index(marks[1]):]
 
 
+def check_tables(blocks, begin, source):
+    """Raises ReadmeFailed at a table that is not the one made from source
+    right after its mark, the comment begin: a document keeps no table by
+    hand, and where begin is None, none at all."""
+    for n, block in enumerate(blocks):
+        if block.kind == "table" and not (begin and n > 0 and blocks[n - 1].kind == "comment"
+                                          and blocks[n - 1].body[0] + "\n" == begin):
+            made = f" from {source}" if source else ""
+            raise ReadmeFailed(f"line {block.first}: a table stands where none is made{made}: {block.render()[0]}")
+
+
 def readme_text(old, programs):
     """README's text with its programs' table as the programs now make it.
     programs: (name, Program) in order. A list item that names programs
@@ -984,11 +995,8 @@ def readme_text(old, programs):
         blocks = documents.read_blocks("README.md", text)
     except documents.DocumentError as error:
         raise ReadmeFailed(str(error)) from None
-    for n, block in enumerate(blocks):
-        if block.kind == "table" and not (n > 0 and blocks[n - 1].kind == "comment"
-                                          and blocks[n - 1].body[0] + "\n" == begin):
-            raise ReadmeFailed(f"line {block.first}: a table stands where none is made from the programs: "
-                               f"{block.render()[0]}")
+    check_tables(blocks, begin, "the programs")
+    for block in blocks:
         if block.kind != "item":
             continue
         item = block.words()
@@ -1021,9 +1029,10 @@ def building_text(old):
     made += "".join(f"| {platforms} | {how} |\n" for platforms, how in terminate_endings())
     text = marked_table(old, BUILDING_MARKS, made, "the endings")
     try:
-        documents.parse("BUILDING.md", text)
+        blocks = documents.parse("BUILDING.md", text)
     except documents.DocumentError as error:
         raise ReadmeFailed(str(error)) from None
+    check_tables(blocks, BUILDING_MARKS[0], "tests/claims/terminate.txt")
     return text
 
 
@@ -1072,9 +1081,11 @@ def documents_check(root, check):
         raise CheckFailed(f"{path}, {error}") from None
     with open(os.path.join(root, "HACKING.md"), encoding="utf-8", newline="") as f:
         try:
-            documents.parse("HACKING.md", f.read())
+            check_tables(documents.parse("HACKING.md", f.read()), None, "")
         except documents.DocumentError as error:
             raise CheckFailed(str(error)) from None
+        except ReadmeFailed as error:
+            raise CheckFailed(f"HACKING.md, {error}") from None
     said.append("HACKING.md is read in whole")
     return "\n".join(said)
 

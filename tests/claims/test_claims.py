@@ -58,6 +58,18 @@ class Readme(unittest.TestCase):
                 with self.assertRaises(claims.ReadmeFailed):
                     claims.building_text(broken)
 
+    def test_a_document_keeps_no_table_by_hand(self):
+        begin, end = claims.BUILDING_MARKS
+        second = "| Where | Status |\n|---|---|\n| Linux | exit status 1 |\n"
+        old = "# Building\n\n" + begin + "| stale |\n|---|\n" + end + "\n" + second
+        with self.assertRaises(claims.ReadmeFailed) as error:
+            claims.building_text(old)
+        self.assertIn("line 11: a table stands where none is made from tests/claims/terminate.txt: | Where | Status |",
+                      str(error.exception))
+        with self.assertRaises(claims.ReadmeFailed) as error:
+            claims.check_tables(claims.documents.parse("HACKING.md", "# Hacking\n\n" + second), None, "")
+        self.assertIn("line 3: a table stands where none is made: | Where | Status |", str(error.exception))
+
 
 class Terminal(unittest.TestCase):
     def table(self, directory, text):
