@@ -56,7 +56,8 @@ A diff is a unified diff of the program's file from the repository's root
 (--- a/<path>, +++ b/<path>, then its hunks), with three lines of context, an
 empty line for an empty line of context, as `git apply` and `patch -p1` take
 it. It applies at the very lines that each hunk's header names, every line of
-context and every - line as the file has it. An outcome is the run as a
+context and every - line as the file has it, and changes the file's code: its
+tokens, not only its white space or its comments. An outcome is the run as a
 transcript in a ```console block, in the source's notation ($ ./a.out, then
 the lines; see reader.py), or one of
   Does not compile at `<code>`: <reason>.
@@ -652,6 +653,11 @@ def render_diff(path, text, edits):
     return out
 
 
+def code_tokens(text):
+    """The text's tokens as the compiler reads them, without its comments."""
+    return [(t.kind, t.text) for t in cxxlex.lex(text) if t.kind not in (cxxlex.LINE_COMMENT, cxxlex.BLOCK_COMMENT)]
+
+
 def read_diff(body, path, text, where, first):
     """The diff that a fence holds, read and applied strictly to the text:
     each hunk at the lines its header names. body: the fence's lines; first:
@@ -749,6 +755,13 @@ def read_diff(body, path, text, where, first):
             if any(t.kind in (cxxlex.LINE_COMMENT, cxxlex.BLOCK_COMMENT) for t in tokens):
                 raise DocumentError(f"{where}:{first}: a line that the diff puts in is code, and holds a comment: "
                                     f"{line}")
+    try:
+        same = code_tokens(apply_edits(text, edits)) == code_tokens(text)
+    except cxxlex.LexError as error:
+        raise DocumentError(f"{where}:{first}: with the change made, {path} is not code as written: {error}") from None
+    if same:
+        raise DocumentError(f"{where}:{first}: a change that changes no code: with it made, the tokens of {path}, "
+                            "its comments aside, are as they were")
     # Read back: the diff as git writes it for these changes.
     back = render_diff(path, text, edits)
     for offset, (line, again) in enumerate(zip(body + ["(the end)"] * len(back), back + ["(the end)"] * len(body))):

@@ -299,6 +299,25 @@ class Diffs(unittest.TestCase):
                       " line 8")
         self.assertIn("holds a comment", str(error.exception))
 
+    def test_a_change_changes_the_code_not_only_its_spacing_or_its_comments(self):
+        text = "".join(f"int v{n} = {n};\n" for n in range(1, 8)) + "// A note.\nconst char *s = \"a b\";\n"
+        cases = [
+            ([documents.Edit(3, 4, ["int v4  =  4;"])], False),
+            ([documents.Edit(3, 4, ["int  v4 = 4;", "int v5 = 5;"]), documents.Edit(4, 5, [])], False),
+            ([documents.Edit(7, 8, [])], False),
+            ([documents.Edit(3, 4, ["int v4 = 5;"])], True),
+            ([documents.Edit(8, 9, ["const char *s = \"a  b\";"])], True),
+        ]
+        for edits, changes in cases:
+            with self.subTest(edits=edits):
+                body = documents.render_diff("p/p.cpp", text, edits)
+                if changes:
+                    documents.read_diff(body, "p/p.cpp", text, "p", 1)
+                    continue
+                with self.assertRaises(documents.DocumentError) as error:
+                    documents.read_diff(body, "p/p.cpp", text, "p", 1)
+                self.assertIn("a change that changes no code", str(error.exception))
+
     def test_merges_changes_and_fails_where_two_differ_on_a_line(self):
         first = [documents.Edit(3, 3, ["a"]), documents.Edit(6, 7, ["b"])]
         second = [documents.Edit(3, 3, ["c"]), documents.Edit(6, 7, ["b"]), documents.Edit(9, 10, [])]
