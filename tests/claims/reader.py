@@ -16,8 +16,9 @@ A program's file is its handout. Its comments are, in this notation:
 
 A run writes to standard output only ("$ ./a.out"), or to both streams
 ("$ ./a.out 2>/dev/null", then "$ ./a.out >/dev/null"), each shown apart.
-Prose explains: it states no result, quotes only the program's code, and
-names nothing but its code (no file, tool or platform). The comment lines
+Prose explains: it states no result, quotes only the program's code, states
+no number but one that its code writes, and names nothing but its code (no
+file, tool or platform). The comment lines
 other than the transcript are fewer than the lines of code.
 
 read_source() reads one program's file, or raises Rejected saying why.
@@ -286,10 +287,23 @@ def render_transcript(run):
             "$ ./a.out >/dev/null\n" + render_stream(run.err) + shown)
 
 
+def numbers_of(code):
+    """The numbers that the code writes, as its tokens have them."""
+    numbers = set()
+    for line in code.split("\n"):
+        try:
+            numbers |= {t.text for t in cxxlex.lex(line + "\n") if t.kind == cxxlex.NUMBER}
+        except cxxlex.LexError:
+            continue
+    return numbers
+
+
 def prose_fault(text, code, printed):
     """Why a paragraph of prose states a result, or "": it may not say print,
-    status, exit or a stream, and what it quotes in backticks must stand in the
-    code and in none of the printed texts."""
+    status, exit or a stream; what it quotes in backticks must stand in the
+    code and in none of the printed texts; a number outside backticks is one
+    that the code writes; and no line that a run prints, with a number or
+    more than one word, stands in it."""
     lower = re.sub(r" +", " ", text.lower())
     said = re.search(r"(^|[^a-z])(print|prints|printed|printing|status|exit|exits|exited|stdout|stderr)([^a-z]|$)", lower)
     if said:
@@ -313,6 +327,18 @@ def prose_fault(text, code, printed):
             return f"prose quotes `{piece}`, which is neither the program's code nor an edit's: {text}"
     if "`" in rest:
         return f"prose has a backtick that nothing closes: {text}"
+    outside = re.sub(r"`[^`]*`", " ", text)
+    numbers = numbers_of(code)
+    for number in re.findall(r"(?<![A-Za-z0-9_])[0-9](?:[0-9A-Za-z_]|[.'](?=[0-9A-Za-z_]))*", outside):
+        if number not in numbers:
+            return (f"prose states the number {number}, which is not a number that the program's code or an edit "
+                    f"writes; a transcript shows a result: {text}")
+    # A printed line of one word alone may be a word of the prose.
+    for line in printed.split("\n"):
+        line = line.strip()
+        if re.search(r"[0-9]|[A-Za-z].* ", line) and re.search(
+                rf"(?<![A-Za-z0-9_]){re.escape(line)}(?![A-Za-z0-9_])", outside):
+            return f"prose says \"{line}\", which a run prints; a transcript shows it: {text}"
     return ""
 
 

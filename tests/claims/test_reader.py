@@ -74,7 +74,7 @@ class Transcripts(unittest.TestCase):
 class Prose(unittest.TestCase):
     def test_states_no_result(self):
         code = "int main() { std::printf(\"%d\", 7); }\n"
-        printed = "7\n\n"
+        printed = "7\na line, said\nsaid\n\n"
         cases = [
             ("It adds one.", ""),
             ("It prints a number.", "says what a run does"),
@@ -88,6 +88,17 @@ class Prose(unittest.TestCase):
             ("It is `fprintf`.", "neither the program's code"),
             ("It is ``.", "quotes nothing"),
             ("It is `main.", "nothing closes"),
+            # A number outside backticks is one that the code writes, and no printed line stands in prose.
+            ("Main passes the number 7 on.", "which a run prints"),
+            ("It shows 8 and ends with 1.", "prose states the number 8, which is not a number that the program's"),
+            ("The 7.5 of it.", "prose states the number 7.5"),
+            ("It is 7, and 70 in all.", "prose states the number 70"),
+            ("Version 7s.", "prose states the number 7s"),
+            ("The C++11 way.", "prose states the number 11"),
+            ("A number after `std::printf`.", ""),
+            ("An int of x86 width.", ""),
+            ("A word and a line, said.", "prose says \"a line, said\", which a run prints"),
+            ("A word, said.", ""),
         ]
         for text, fault in cases:
             with self.subTest(text=text):
