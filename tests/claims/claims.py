@@ -968,16 +968,21 @@ def check_tables(blocks, begin, source):
 
 def readme_text(old, programs):
     """README's text with its programs' table as the programs now make it.
-    programs: (name, Program) in order. A list item that names programs
-    names them first; what it quotes is the code of each of them."""
+    programs: (name, Program) in order. What README says of a program is
+    said in its row, which quotes code that only that program has, or in an
+    item, which names its programs first; each quotes the code of its
+    programs as they stand. Its paragraphs and headings name no program."""
     named = dict(programs)
 
     def prose_of(where, text, names):
         for name in names:
             p = named[name]
-            fault = reader.prose_fault(text, p.code + "\n" + p.puts, p.texts)
+            fault = reader.prose_fault(text, p.code, p.texts)
             if fault:
                 raise ReadmeFailed(f"{where}, of {name}: {fault}")
+
+    def names_in(text):
+        return {name for name in named if re.search(rf"(?<![A-Za-z0-9_]){name}(?![A-Za-z0-9_])", text)}
 
     begin, end = README_MARKS
     table = old[old.index(begin) + len(begin): old.index(end)] if begin in old and end in old else ""
@@ -987,7 +992,12 @@ def readme_text(old, programs):
         row = re.search(rf"^\| {re.escape(link)} \| ([^|\n]*) \|[^\n]*\|$", table, re.M)
         if not row:
             raise ReadmeFailed(f"the programs' table has no row for {name} that links to its page: | {link} | ...")
-        prose_of(f"the programs' table, the row of {name}", row.group(1), [name])
+        where = f"the programs' table, the row of {name}"
+        prose_of(where, row.group(1), [name])
+        others = [q.code for other, q in programs if other != name]
+        if not any(all(piece not in code for code in others) for piece in re.findall(r"`([^`]*)`", row.group(1))):
+            raise ReadmeFailed(f"{where}: it quotes no code that {name} alone has, so that it could not stand in "
+                               f"another program's row: {row.group(1)}")
         made += f"| {link} | {row.group(1)} | {run_cell(p.run)} |\n"
     text = marked_table(old, README_MARKS, made, "the programs")
 
@@ -997,16 +1007,25 @@ def readme_text(old, programs):
         raise ReadmeFailed(str(error)) from None
     check_tables(blocks, begin, "the programs")
     for block in blocks:
+        if block.kind in ("paragraph", "heading"):
+            words = block.words()
+            spans = set(re.findall(r"`([^`]*)`", words))
+            said = (spans & set(named)) | names_in(re.sub(r"`[^`]*`", " ", words))
+            if said:
+                raise ReadmeFailed(f"line {block.first}: a {block.kind} names {min(said)}: what README says of a "
+                                   "program stands in its row of the programs' table, or in an item that names it "
+                                   f"first: {words}")
         if block.kind != "item":
             continue
         item = block.words()
         head = re.fullmatch(r"((?:`[a-z_]+`(?:, | and )?)+): (.*)", item)
-        quoted = {name for name in named if re.search(rf"(?<![A-Za-z0-9_]){name}(?![A-Za-z0-9_])", item)}
+        quoted = names_in(item)
         if head is None:
             if quoted:
                 raise ReadmeFailed(f"line {block.first}: an item that names a program names its programs first, "
                                    f"then a colon: {item}")
-            continue
+            raise ReadmeFailed(f"line {block.first}: an item of README is about programs, and names them first, then "
+                               f"a colon: {item}")
         names = re.findall(r"`([^`]*)`", head.group(1))
         for name in names:
             if name not in named:
