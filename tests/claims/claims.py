@@ -384,7 +384,7 @@ def configure(options):
         "source_dir": options.source_dir,
     }
     read = [os.path.join(HERE, name) for name in ("reader.py", "cxxlex.py", "documents.py", "claims.py",
-                                                  "compile_errors.txt", "terminate.txt", "faults.txt")]
+                                                  "compile_errors.txt", "terminate.txt", "faults.txt", "words.txt")]
     copies = {}  # key: target
     targets = {}  # target: its copy's settings
     tests = {}
