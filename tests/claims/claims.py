@@ -298,15 +298,17 @@ class Fault:
 def read_faults(table=FAULTS_TABLE):
     """The faults of the table: a line each, "<test> <fixture> <check> <needs> <caught>"."""
     faults = []
-    with open(table, encoding="utf-8") as lines:
-        for number, line in enumerate(lines, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split(" ", 4)
-            if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan"):
-                raise SystemExit(f"{table}:{number}: not \"<test> <fixture> <check> <needs> <caught>\": {line}")
-            faults.append(Fault(*fields))
+    try:
+        lines = reader.read_table(table).split("\n")
+    except reader.Rejected as error:
+        raise SystemExit(str(error)) from None
+    for number, line in enumerate(lines, 1):
+        if not line or line.startswith("#"):
+            continue
+        fields = line.split(" ", 4)
+        if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan"):
+            raise SystemExit(f"{table}:{number}: not \"<test> <fixture> <check> <needs> <caught>\": {line}")
+        faults.append(Fault(*fields))
     names = [f.name for f in faults]
     for name in names:
         if names.count(name) > 1:
@@ -810,13 +812,15 @@ class Checker:
 def reason_words(reason, compiler, table=reader.ERRORS_TABLE):
     """The regular expression that compile_errors.txt gives this compiler for the reason."""
     current = None
-    with open(table, encoding="utf-8") as lines:
-        for line in lines:
-            line = line.rstrip("\n")
-            if line.startswith("reason: "):
-                current = line[len("reason: "):]
-            elif current == reason and line.startswith(compiler + ": "):
-                return line[len(compiler) + 2:]
+    try:
+        lines = reader.read_table(table).split("\n")
+    except reader.Rejected as error:
+        raise CheckFailed(str(error)) from None
+    for line in lines:
+        if line.startswith("reason: "):
+            current = line[len("reason: "):]
+        elif current == reason and line.startswith(compiler + ": "):
+            return line[len(compiler) + 2:]
     raise CheckFailed(f"tests/claims/compile_errors.txt gives no words of {compiler} for: {reason}")
 
 

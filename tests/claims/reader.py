@@ -132,17 +132,28 @@ def place_at(code, at, piece):
     return line, column, column + len(piece) - 1
 
 
+def read_table(table):
+    """A table of tests/claims, as it stands; raises Rejected where a line
+    ends in CR LF, which reading it by lines would pass over."""
+    with open(table, encoding="utf-8", newline="") as f:
+        text = f.read()
+    try:
+        check_line_ends(text)
+    except Rejected as error:
+        raise Rejected(f"tests/claims/{os.path.basename(table)}: {error}") from None
+    return text
+
+
 def reasons(table=ERRORS_TABLE):
     """The reasons that compile_errors.txt words, in order; raises Rejected
     where it words one twice."""
     found = []
-    with open(table, encoding="utf-8") as lines:
-        for line in lines:
-            if line.startswith("reason: "):
-                reason = line[len("reason: "):].rstrip("\n")
-                if reason in found:
-                    raise Rejected(f"tests/claims/compile_errors.txt words the reason \"{reason}\" twice")
-                found.append(reason)
+    for line in read_table(table).split("\n"):
+        if line.startswith("reason: "):
+            reason = line[len("reason: "):]
+            if reason in found:
+                raise Rejected(f"tests/claims/compile_errors.txt words the reason \"{reason}\" twice")
+            found.append(reason)
     return found
 
 
@@ -150,9 +161,7 @@ def terminate_rows(table=TERMINATE_TABLE):
     """The rows of terminate.txt, each a dict of its fields; raises Rejected
     at a line that is not one of its fields."""
     rows = []
-    with open(table, encoding="utf-8") as f:
-        text = f.read()
-    for number, line in enumerate(text.split("\n"), 1):
+    for number, line in enumerate(read_table(table).split("\n"), 1):
         field = re.fullmatch(r"([a-z]+): ?(.*)", line)
         if line.startswith("#"):
             continue
@@ -429,14 +438,11 @@ def names_below(tokens, line):
 
 def prose_words(table=WORDS_TABLE):
     """The plain words of words.txt; raises Rejected at a line that is not one."""
-    with open(table, encoding="utf-8", newline="") as f:
-        text = f.read()
-    try:
-        check_line_ends(text)
-    except Rejected as error:
-        raise Rejected(f"tests/claims/words.txt: {error}") from None
     words = set()
-    for number, line in enumerate(text.split("\n")[:-1], 1):
+    lines = read_table(table).split("\n")
+    if lines[-1] == "":
+        lines.pop()
+    for number, line in enumerate(lines, 1):
         if line.startswith("#"):
             continue
         if not re.fullmatch(r"[a-z]+", line):

@@ -94,6 +94,24 @@ class Terminal(unittest.TestCase):
                     with self.assertRaises(claims.reader.Rejected):
                         claims.reader.at_a_terminal("T", self.table(directory, table))
 
+    def test_a_table_whose_lines_end_in_cr_lf_is_rejected(self):
+        with tempfile.TemporaryDirectory() as directory:
+            path = os.path.join(directory, "terminate.txt")
+            with open(claims.reader.TERMINATE_TABLE, encoding="utf-8", newline="") as f:
+                text = f.read()
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text.replace("\n", "\r\n"))
+            for read in (claims.reader.terminate_rows, claims.reader.reasons, claims.reader.prose_words):
+                with self.subTest(read=read.__name__):
+                    with self.assertRaises(claims.reader.Rejected) as error:
+                        read(path)
+                    self.assertIn("tests/claims/terminate.txt: line 1 ends in CR LF", str(error.exception))
+            with self.assertRaises(claims.CheckFailed):
+                claims.reason_words("the class is abstract", "gnu", path)
+            with self.assertRaises(SystemExit) as error:
+                claims.read_faults(path)
+            self.assertIn("line 1 ends in CR LF", str(error.exception))
+
     class Said:
         def say(self, text):
             self.said = text
