@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-// Not for your own code: Number is what the form below replaces.
+// Not for your own code: Number is plain.
 struct Number {
     int value() { return 7; }
 };
