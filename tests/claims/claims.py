@@ -90,7 +90,6 @@ class Program:
         self.forms = page.forms
         self.texts = source.texts + page.texts
         self.code = source.code()
-        self.puts = page.puts
         self.combined = None  # the text with every form made, comments and all
         self.with_every_form = {}  # experiment number: the text with it and every form made, or None
 

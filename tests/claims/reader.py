@@ -21,8 +21,8 @@ Prose explains: it states no result, quotes only the program's code, states
 no number but one that its code writes, holds no marker (Try it:, Instead:,
 With it:) anywhere, and names nothing but its code (no file, tool, target,
 platform or test): each of its plain words is a name of the code or a word
-of words.txt. The comment lines
-other than the transcript are fewer than the lines of code.
+of words.txt. The comment lines other than the transcript are fewer than the
+lines of code.
 
 read_source() reads one program's file, or raises Rejected saying why.
 Rendering what it read gives back every comment line byte for byte, so a
