@@ -21,7 +21,7 @@
 class StackOverflow : private std::exception {};
 class StackUnderflow : private std::exception {};
 
-// Not for your own code: the storage is a raw pointer, to show it and its limits.
+// Not for your own code: items is a raw pointer, to show the storage and its limits.
 class Stack {
     int *items;
     int top;
@@ -29,7 +29,7 @@ class Stack {
 
 public:
     explicit Stack(int size) : items(nullptr), top(-1), capacity(size) {
-        // Not needed for the lesson: a length check that is the same on every compiler.
+        // Not needed for the lesson: a check of capacity that is the same on every compiler.
         if (capacity < 0 ||
             static_cast<std::size_t>(capacity) >
                 static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(int)) {
@@ -39,7 +39,7 @@ public:
         items = static_cast<int *>(::operator new[](static_cast<std::size_t>(capacity) * sizeof(int)));
     }
 
-    // Not needed for the lesson: a copy would share the storage and free it twice.
+    // Not needed for the lesson: a copy of a Stack would share the storage and free it twice.
     Stack(const Stack &) = delete;
     Stack &operator=(const Stack &) = delete;
 

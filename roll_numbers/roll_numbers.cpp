@@ -1,7 +1,7 @@
 // Every Student takes its roll number from the static data member AdmissionNo,
 // one counter for the whole class, which is defined once, outside it. The
-// constructor advances the counter before copying it, so numbering starts at
-// 1. Each line has two spaces after its first "is".
+// constructor advances the counter before copying it. Each line has two spaces
+// after its first "is".
 //
 //   $ ./a.out
 //   Name is  Zorvek and RollNo is 1

@@ -94,7 +94,6 @@ class Program:
         self.forms = page.forms
         self.texts = source.texts + page.texts
         self.code = source.code()
-        self.puts = page.puts
         self.combined = None  # the text with every form made, comments and all
         self.with_every_form = {}  # experiment number: the text with it and every form made, or None
 
@@ -302,15 +301,17 @@ class Fault:
 def read_faults(table=FAULTS_TABLE):
     """The faults of the table: a line each, "<test> <fixture> <check> <needs> <caught>"."""
     faults = []
-    with open(table, encoding="utf-8") as lines:
-        for number, line in enumerate(lines, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split(" ", 4)
-            if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan", "posix", "linux"):
-                raise SystemExit(f"{table}:{number}: not \"<test> <fixture> <check> <needs> <caught>\": {line}")
-            faults.append(Fault(*fields))
+    try:
+        lines = reader.read_table(table).split("\n")
+    except reader.Rejected as error:
+        raise SystemExit(str(error)) from None
+    for number, line in enumerate(lines, 1):
+        if not line or line.startswith("#"):
+            continue
+        fields = line.split(" ", 4)
+        if len(fields) != 5 or fields[3] not in ("all", "not-msvc", "library-checks", "asan", "posix", "linux"):
+            raise SystemExit(f"{table}:{number}: not \"<test> <fixture> <check> <needs> <caught>\": {line}")
+        faults.append(Fault(*fields))
     names = [f.name for f in faults]
     for name in names:
         if names.count(name) > 1:
@@ -387,7 +388,7 @@ def configure(options):
         "system": options.system,
     }
     read = [os.path.join(HERE, name) for name in ("reader.py", "cxxlex.py", "documents.py", "claims.py",
-                                                  "compile_errors.txt", "terminate.txt", "faults.txt")]
+                                                  "compile_errors.txt", "terminate.txt", "faults.txt", "words.txt")]
     copies = {}  # key: target
     targets = {}  # target: its copy's settings
     tests = {}
@@ -790,13 +791,15 @@ class Checker:
 def reason_words(reason, compiler, table=reader.ERRORS_TABLE):
     """The regular expression that compile_errors.txt gives this compiler for the reason."""
     current = None
-    with open(table, encoding="utf-8") as lines:
-        for line in lines:
-            line = line.rstrip("\n")
-            if line.startswith("reason: "):
-                current = line[len("reason: "):]
-            elif current == reason and line.startswith(compiler + ": "):
-                return line[len(compiler) + 2:]
+    try:
+        lines = reader.read_table(table).split("\n")
+    except reader.Rejected as error:
+        raise CheckFailed(str(error)) from None
+    for line in lines:
+        if line.startswith("reason: "):
+            current = line[len("reason: "):]
+        elif current == reason and line.startswith(compiler + ": "):
+            return line[len(compiler) + 2:]
     raise CheckFailed(f"tests/claims/compile_errors.txt gives no words of {compiler} for: {reason}")
 
 
@@ -935,18 +938,34 @@ def marked_table(old, marks, made, what):
     return old[:start] + made + old[old.index(marks[1]):]
 
 
+def check_tables(blocks, begin, source):
+    """Raises ReadmeFailed at a table that is not the one made from source
+    right after its mark, the comment begin: a document keeps no table by
+    hand, and where begin is None, none at all."""
+    for n, block in enumerate(blocks):
+        if block.kind == "table" and not (begin and n > 0 and blocks[n - 1].kind == "comment"
+                                          and blocks[n - 1].body[0] + "\n" == begin):
+            made = f" from {source}" if source else ""
+            raise ReadmeFailed(f"line {block.first}: a table stands where none is made{made}: {block.render()[0]}")
+
+
 def readme_text(old, programs):
     """README's text with its programs' table as the programs now make it.
-    programs: (name, Program) in order. A list item that names programs
-    names them first; what it quotes is the code of each of them."""
+    programs: (name, Program) in order. What README says of a program is
+    said in its row, which quotes code that only that program has, or in an
+    item, which names its programs first; each quotes the code of its
+    programs as they stand. Its paragraphs and headings name no program."""
     named = dict(programs)
 
     def prose_of(where, text, names):
         for name in names:
             p = named[name]
-            fault = reader.prose_fault(text, p.code + "\n" + p.puts, p.texts)
+            fault = reader.prose_fault(text, p.code, p.texts)
             if fault:
                 raise ReadmeFailed(f"{where}, of {name}: {fault}")
+
+    def names_in(text):
+        return {name for name in named if re.search(rf"(?<![A-Za-z0-9_]){name}(?![A-Za-z0-9_])", text)}
 
     begin, end = README_MARKS
     table = old[old.index(begin) + len(begin): old.index(end)] if begin in old and end in old else ""
@@ -956,7 +975,12 @@ def readme_text(old, programs):
         row = re.search(rf"^\| {re.escape(link)} \| ([^|\n]*) \|[^\n]*\|$", table, re.M)
         if not row:
             raise ReadmeFailed(f"the programs' table has no row for {name} that links to its page: | {link} | ...")
-        prose_of(f"the programs' table, the row of {name}", row.group(1), [name])
+        where = f"the programs' table, the row of {name}"
+        prose_of(where, row.group(1), [name])
+        others = [q.code for other, q in programs if other != name]
+        if not any(all(piece not in code for code in others) for piece in re.findall(r"`([^`]*)`", row.group(1))):
+            raise ReadmeFailed(f"{where}: it quotes no code that {name} alone has, so that it could not stand in "
+                               f"another program's row: {row.group(1)}")
         made += f"| {link} | {row.group(1)} | {run_cell(p.run)} |\n"
     text = marked_table(old, README_MARKS, made, "the programs")
 
@@ -964,21 +988,27 @@ def readme_text(old, programs):
         blocks = documents.read_blocks("README.md", text)
     except documents.DocumentError as error:
         raise ReadmeFailed(str(error)) from None
-    for n, block in enumerate(blocks):
-        if block.kind == "table" and not (n > 0 and blocks[n - 1].kind == "comment"
-                                          and blocks[n - 1].body[0] + "\n" == begin):
-            raise ReadmeFailed(f"line {block.first}: a table stands where none is made from the programs: "
-                               f"{block.render()[0]}")
+    check_tables(blocks, begin, "the programs")
+    for block in blocks:
+        if block.kind in ("paragraph", "heading"):
+            words = block.words()
+            spans = set(re.findall(r"`([^`]*)`", words))
+            said = (spans & set(named)) | names_in(re.sub(r"`[^`]*`", " ", words))
+            if said:
+                raise ReadmeFailed(f"line {block.first}: a {block.kind} names {min(said)}: what README says of a "
+                                   "program stands in its row of the programs' table, or in an item that names it "
+                                   f"first: {words}")
         if block.kind != "item":
             continue
         item = block.words()
         head = re.fullmatch(r"((?:`[a-z_]+`(?:, | and )?)+): (.*)", item)
-        quoted = {name for name in named if re.search(rf"(?<![A-Za-z0-9_]){name}(?![A-Za-z0-9_])", item)}
+        quoted = names_in(item)
         if head is None:
             if quoted:
                 raise ReadmeFailed(f"line {block.first}: an item that names a program names its programs first, "
                                    f"then a colon: {item}")
-            continue
+            raise ReadmeFailed(f"line {block.first}: an item of README is about programs, and names them first, then "
+                               f"a colon: {item}")
         names = re.findall(r"`([^`]*)`", head.group(1))
         for name in names:
             if name not in named:
@@ -1001,9 +1031,10 @@ def building_text(old):
     made += "".join(f"| {platforms} | {how} |\n" for platforms, how in terminate_endings())
     text = marked_table(old, BUILDING_MARKS, made, "the endings")
     try:
-        documents.parse("BUILDING.md", text)
+        blocks = documents.parse("BUILDING.md", text)
     except documents.DocumentError as error:
         raise ReadmeFailed(str(error)) from None
+    check_tables(blocks, BUILDING_MARKS[0], "tests/claims/terminate.txt")
     return text
 
 
@@ -1052,9 +1083,11 @@ def documents_check(root, check):
         raise CheckFailed(f"{path}, {error}") from None
     with open(os.path.join(root, "HACKING.md"), encoding="utf-8", newline="") as f:
         try:
-            documents.parse("HACKING.md", f.read())
+            check_tables(documents.parse("HACKING.md", f.read()), None, "")
         except documents.DocumentError as error:
             raise CheckFailed(str(error)) from None
+        except ReadmeFailed as error:
+            raise CheckFailed(f"HACKING.md, {error}") from None
     said.append("HACKING.md is read in whole")
     return "\n".join(said)
 

@@ -3,13 +3,14 @@ and each program's page, <program>/README.md. It reads a document in whole,
 each line as one of these, and rejects any line that it cannot:
 
   heading     "# Title", "## Section": one to six #, a space, the title
-  paragraph   lines of text, none indented
-  list item   "- text" or "1. text", its next lines indented to its text
+  paragraph   lines of text, each starting as prose does (prose_line)
+  list item   "- text" or "1. text", its next lines indented to its text,
+              each line of its text starting as prose does
   table       a header row, then the delimiter row that makes it a table
               (cells of dashes between pipes, "|---|---|"), then its rows,
               each "| cell | cell |"
   fence       ``` and a language, the block's lines, and ``` again
-  comment     "<!-- text -->" on a line of its own
+  comment     "<!-- text -->" on a line of its own, the text holding no --
 
 Blocks stand one blank line apart, but for a fence right after a fence (a
 command and its output), a table right after or before a comment (README's
@@ -71,7 +72,8 @@ A diff is a unified diff of the program's file from the repository's root
 (--- a/<path>, +++ b/<path>, then its hunks), with three lines of context, an
 empty line for an empty line of context, as `git apply` and `patch -p1` take
 it. It applies at the very lines that each hunk's header names, every line of
-context and every - line as the file has it. An outcome is the run as a
+context and every - line as the file has it, and changes the file's code: its
+tokens, not only its white space or its comments. An outcome is the run as a
 transcript in a ```console block, in the source's notation ($ ./a.out, then
 the lines; see reader.py), or one of
   Does not compile at `<code>`: <reason>.
@@ -105,6 +107,11 @@ HERE_NO = ("bash", ".ci/run")
 # How long a block may run on its hosted job: within the jobs' 60 minutes.
 HOSTED_DEADLINE = 50 * 60
 CONTEXT = 3
+# How a line of prose starts: with a letter, a number that is no list's
+# marker, a code span that is no fence, a parenthesis, a quote, a link, or
+# bold text. GitHub starts another block at most other starts, even in the
+# middle of a paragraph: a fence of ~~~, a quote, a list, a table, HTML.
+PROSE_START = re.compile(r"[A-Za-z(\"]|(?![0-9]+[.)]( |$))[0-9]|`(?!``)|\[[^\]]*\]\(|\*\*[^ *]")
 
 
 class DocumentError(Exception):
@@ -149,6 +156,12 @@ class Markdown:
         if self.kind == "table":
             return " ".join(" ".join(cells) for cells in self.rows)
         return " ".join(self.body if self.kind != "heading" else [self.text])
+
+
+def prose_line(line):
+    """Whether a line of a paragraph, or of a list item's text, starts as
+    prose does, and so goes on the paragraph or the item as GitHub reads it."""
+    return PROSE_START.match(line) is not None
 
 
 def cells_of(line):
@@ -213,7 +226,7 @@ def read_blocks(name, text):
             if i == len(lines):
                 raise DocumentError(f"a block opened at {where} is not closed")
             i += 1
-        elif re.fullmatch(r"<!-- .* -->", line):
+        elif re.fullmatch(r"<!-- .* -->", line) and "--" not in line[4:-3]:
             block = Markdown("comment", number, blank)
             block.body = [line]
             i += 1
@@ -243,24 +256,25 @@ def read_blocks(name, text):
             block = Markdown("item", number, blank)
             block.marker = re.match(r"(- |[0-9]\. )", line).group(1)
             block.body.append(line[len(block.marker):])
+            if not prose_line(block.body[0]):
+                raise DocumentError(f"{where}: a list item's text starts as prose does, and holds no block of its "
+                                    f"own: {line}")
             i += 1
             indent = " " * len(block.marker)
             while i < len(lines) and lines[i].startswith(indent) and lines[i].strip():
                 rest = lines[i][len(indent):]
-                if rest.startswith(" ") or re.match(r"(- |[0-9]+\. |```)", rest):
+                if not prose_line(rest):
                     raise DocumentError(f"{name}:{i + 1}: a list item goes on at the indent of its text, and holds "
                                         f"no list or block of its own: {lines[i]}")
                 block.body.append(rest)
                 i += 1
         else:
-            if line.startswith(" ") or re.match(r"(> ?|[*+] |[0-9]+[.)] |<)", line) or re.fullmatch(r"[-=*_ ]+", line):
+            if not prose_line(line):
                 raise DocumentError(f"{where}: a line that is none of a heading, a paragraph, a list item, a table, a "
                                     f"fenced block or a comment on a line of its own: {line}")
             block = Markdown("paragraph", number, blank)
             while i < len(lines) and lines[i] != "":
-                if (lines[i].startswith(("```", "#", "<!--", " ")) or re.match(r"(- |[0-9]\. )", lines[i])
-                        or re.fullmatch(r"[-=]+", lines[i])
-                        or (i + 1 < len(lines) and is_delimiter(lines[i + 1]))):
+                if not prose_line(lines[i]) or (i + 1 < len(lines) and is_delimiter(lines[i + 1])):
                     raise DocumentError(f"{name}:{i + 1}: a paragraph ends with a blank line before anything else "
                                         f"begins: {lines[i]}")
                 block.body.append(lines[i])
@@ -863,6 +877,11 @@ def render_diff(path, text, edits):
     return out
 
 
+def code_tokens(text):
+    """The text's tokens as the compiler reads them, without its comments."""
+    return [(t.kind, t.text) for t in cxxlex.lex(text) if t.kind not in (cxxlex.LINE_COMMENT, cxxlex.BLOCK_COMMENT)]
+
+
 def read_diff(body, path, text, where, first):
     """The diff that a fence holds, read and applied strictly to the text:
     each hunk at the lines its header names. body: the fence's lines; first:
@@ -960,6 +979,13 @@ def read_diff(body, path, text, where, first):
             if any(t.kind in (cxxlex.LINE_COMMENT, cxxlex.BLOCK_COMMENT) for t in tokens):
                 raise DocumentError(f"{where}:{first}: a line that the diff puts in is code, and holds a comment: "
                                     f"{line}")
+    try:
+        same = code_tokens(apply_edits(text, edits)) == code_tokens(text)
+    except cxxlex.LexError as error:
+        raise DocumentError(f"{where}:{first}: with the change made, {path} is not code as written: {error}") from None
+    if same:
+        raise DocumentError(f"{where}:{first}: a change that changes no code: with it made, the tokens of {path}, "
+                            "its comments aside, are as they were")
     # Read back: the diff as git writes it for these changes.
     back = render_diff(path, text, edits)
     for offset, (line, again) in enumerate(zip(body + ["(the end)"] * len(back), back + ["(the end)"] * len(body))):

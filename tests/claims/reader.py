@@ -9,16 +9,20 @@ A program's file is its handout. Its comments are, in this notation:
               //   [1]         newline, [N] a status other than 0
   notes       // Not for your own code: text.
               // Not needed for the lesson: text.
-                               each one line, where code stands that is the
+                               each one line, right above code that is the
                                lesson's form, which the program's page shows
                                what to write instead of, or that the lesson
-                               does not need
+                               does not need; it names some of that code (the
+                               declaration or statement that starts below it)
 
 A run writes to standard output only ("$ ./a.out"), or to both streams
 ("$ ./a.out 2>/dev/null", then "$ ./a.out >/dev/null"), each shown apart.
-Prose explains: it states no result, quotes only the program's code, and
-names nothing but its code (no file, tool or platform). The comment lines
-other than the transcript are fewer than the lines of code.
+Prose explains: it states no result, quotes only the program's code, states
+no number but one that its code writes, holds no marker (Try it:, Instead:,
+With it:) anywhere, and names nothing but its code (no file, tool, target,
+platform or test): each of its plain words is a name of the code or a word
+of words.txt. The comment lines other than the transcript are fewer than the
+lines of code.
 
 read_source() reads one program's file, or raises Rejected saying why.
 Rendering what it read gives back every comment line byte for byte, so a
@@ -34,6 +38,7 @@ import cxxlex
 HERE = os.path.dirname(os.path.abspath(__file__))
 ERRORS_TABLE = os.path.join(HERE, "compile_errors.txt")
 TERMINATE_TABLE = os.path.join(HERE, "terminate.txt")
+WORDS_TABLE = os.path.join(HERE, "words.txt")
 TERMINATE_FIELDS = ("runtime", "launcher", "stderr", "ends", "shell", "status", "system", "platform", "where")
 # The systems whose shells a row may quote, as Python's platform.system() names them.
 SHELL_SYSTEMS = ("Linux", "Darwin")
@@ -129,17 +134,28 @@ def place_at(code, at, piece):
     return line, column, column + len(piece) - 1
 
 
+def read_table(table):
+    """A table of tests/claims, as it stands; raises Rejected where a line
+    ends in CR LF, which reading it by lines would pass over."""
+    with open(table, encoding="utf-8", newline="") as f:
+        text = f.read()
+    try:
+        check_line_ends(text)
+    except Rejected as error:
+        raise Rejected(f"tests/claims/{os.path.basename(table)}: {error}") from None
+    return text
+
+
 def reasons(table=ERRORS_TABLE):
     """The reasons that compile_errors.txt words, in order; raises Rejected
     where it words one twice."""
     found = []
-    with open(table, encoding="utf-8") as lines:
-        for line in lines:
-            if line.startswith("reason: "):
-                reason = line[len("reason: "):].rstrip("\n")
-                if reason in found:
-                    raise Rejected(f"tests/claims/compile_errors.txt words the reason \"{reason}\" twice")
-                found.append(reason)
+    for line in read_table(table).split("\n"):
+        if line.startswith("reason: "):
+            reason = line[len("reason: "):]
+            if reason in found:
+                raise Rejected(f"tests/claims/compile_errors.txt words the reason \"{reason}\" twice")
+            found.append(reason)
     return found
 
 
@@ -147,9 +163,7 @@ def terminate_rows(table=TERMINATE_TABLE):
     """The rows of terminate.txt, each a dict of its fields; raises Rejected
     at a line that is not one of its fields."""
     rows = []
-    with open(table, encoding="utf-8") as f:
-        text = f.read()
-    for number, line in enumerate(text.split("\n"), 1):
+    for number, line in enumerate(read_table(table).split("\n"), 1):
         field = re.fullmatch(r"([a-z]+): ?(.*)", line)
         if line.startswith("#"):
             continue
@@ -214,6 +228,15 @@ def loose(text):
     if re.search(r"terminate[^.]* ends? (it|the)", lower):
         return "terminate"
     return ""
+
+
+def marker_in(text):
+    """Which marker the text seems to give at its start, as loose() finds
+    them, or anywhere in it as "Instead:" or "With it:"."""
+    found = re.search(r"(?<![a-z])(instead|with it) ?:", re.sub(r"[ \t]+", " ", text.lower()))
+    if found:
+        return "instead" if found.group(1) == "instead" else "with"
+    return loose(text)
 
 
 def read_transcript(lines):
@@ -291,10 +314,23 @@ def render_transcript(run):
             "$ ./a.out >/dev/null\n" + render_stream(run.err) + shown)
 
 
+def numbers_of(code):
+    """The numbers that the code writes, as its tokens have them."""
+    numbers = set()
+    for line in code.split("\n"):
+        try:
+            numbers |= {t.text for t in cxxlex.lex(line + "\n") if t.kind == cxxlex.NUMBER}
+        except cxxlex.LexError:
+            continue
+    return numbers
+
+
 def prose_fault(text, code, printed):
     """Why a paragraph of prose states a result, or "": it may not say print,
-    status, exit or a stream, and what it quotes in backticks must stand in the
-    code and in none of the printed texts."""
+    status, exit or a stream; what it quotes in backticks must stand in the
+    code and in none of the printed texts; a number outside backticks is one
+    that the code writes; and no line that a run prints, with a number or
+    more than one word, stands in it."""
     lower = re.sub(r" +", " ", text.lower())
     said = re.search(r"(^|[^a-z])(print|prints|printed|printing|status|exit|exits|exited|stdout|stderr)([^a-z]|$)", lower)
     if said:
@@ -318,6 +354,18 @@ def prose_fault(text, code, printed):
             return f"prose quotes `{piece}`, which is neither the program's code nor an edit's: {text}"
     if "`" in rest:
         return f"prose has a backtick that nothing closes: {text}"
+    outside = re.sub(r"`[^`]*`", " ", text)
+    numbers = numbers_of(code)
+    for number in re.findall(r"(?<![A-Za-z0-9_])[0-9](?:[0-9A-Za-z_]|[.'](?=[0-9A-Za-z_]))*", outside):
+        if number not in numbers:
+            return (f"prose states the number {number}, which is not a number that the program's code or an edit "
+                    f"writes; a transcript shows a result: {text}")
+    # A printed line of one word alone may be a word of the prose.
+    for line in printed.split("\n"):
+        line = line.strip()
+        if re.search(r"[0-9]|[A-Za-z].* ", line) and re.search(
+                rf"(?<![A-Za-z0-9_]){re.escape(line)}(?![A-Za-z0-9_])", outside):
+            return f"prose says \"{line}\", which a run prints; a transcript shows it: {text}"
     return ""
 
 
@@ -372,20 +420,65 @@ def comment_lines(text):
     return found
 
 
-def name_fault(text, code):
+def names_below(tokens, line):
+    """The names (identifiers and keywords) of the declaration or statement
+    that starts on the line after the given one: up to its ; or its closing
+    }, or, for a directive, its line."""
+    names = set()
+    depth = 0
+    below = [t for t in tokens if t.line > line]
+    for token in below:
+        if below[0].text == "#" and token.line != below[0].line:
+            break
+        if token.kind == cxxlex.IDENTIFIER:
+            names.add(token.text)
+        if token.text in "([{":
+            depth += 1
+        elif token.text in ")]}":
+            depth -= 1
+        if depth == 0 and token.text in (";", "}"):
+            break
+    return names
+
+
+def prose_words(table=WORDS_TABLE):
+    """The plain words of words.txt; raises Rejected at a line that is not one."""
+    words = set()
+    lines = read_table(table).split("\n")
+    if lines[-1] == "":
+        lines.pop()
+    for number, line in enumerate(lines, 1):
+        if line.startswith("#"):
+            continue
+        if not re.fullmatch(r"[a-z]+", line):
+            raise Rejected(f"tests/claims/words.txt: line {number}: a line is a word in lower case, or a comment: {line}")
+        words.add(line)
+    return words
+
+
+def name_fault(text, code, words=None):
     """Why a paragraph of a source's prose names something other than its
     code, or "": a word that is not a plain word of the language (lower case,
-    or capitalised where a sentence begins, or a number) stands in the code."""
-    words = text.split()
-    for i, word in enumerate(words):
+    or capitalised where a sentence begins, or a number) stands in the code,
+    and each part of a plain word is a name of the code or a word of
+    words.txt, which holds no name of a file, a tool, a target or a test."""
+    if words is None:
+        words = prose_words()
+    names = {t.text for t in cxxlex.lex(code) if t.kind == cxxlex.IDENTIFIER}
+    said = text.split()
+    for i, word in enumerate(said):
         bare = re.sub(r"'s$", "", word.strip(".,;:!?()\"'`"))
         if not re.search(r"[A-Za-z0-9]", bare):
             continue
-        opens = i == 0 or words[i - 1].endswith((".", "!", "?"))
+        opens = i == 0 or said[i - 1].endswith((".", "!", "?"))
         plain = (re.fullmatch(r"[a-z]+(-[a-z]+)*", bare) or re.fullmatch(r"[0-9]+", bare)
                  or (opens and re.fullmatch(r"[A-Z][a-z]*(-[a-z]+)*", bare)))
         if not plain and bare not in code:
             return f"prose names `{bare}`, which is not the program's code: a source names no file, tool or platform: {text}"
+        for part in bare.split("-") if plain and not bare.isdigit() else []:
+            if part not in names and part.lower() not in names | words:
+                return (f"prose says `{part}`, which is neither a name of the program's code nor a word of "
+                        f"tests/claims/words.txt, where no file, tool, target or test is named: {text}")
     return ""
 
 
@@ -453,17 +546,18 @@ def _read(path, name, text):
         raise Rejected(f"line {transcript_at}: {error}") from None
     source.texts = source.run.out + "\n" + source.run.err + "\n"
     source.opening = " ".join(prose)
-    for said in prose:
-        if loose(said):
-            raise Rejected(f"line {prose.index(said) + 1}: a source holds no marker: its experiments and forms are "
-                           f"on its page: {said}")
+    for at, said in enumerate(prose + [source.opening], 1):
+        if marker_in(said):
+            raise Rejected(f"line {min(at, len(prose))}: a source holds no marker: its experiments and forms are on "
+                           f"its page: {said}")
     rendered = {n + 1: ("", " " + line) for n, line in enumerate(prose)}
     rendered[len(prose) + 1] = ("", "")
     for n, line in enumerate(render_transcript(source.run).splitlines()):
         rendered[transcript_at + n] = ("", "   " + line)
     opening_end = transcript_at + len(shown)
 
-    # The notes: a line each, where code stands.
+    # The notes: a line each, right above the code that each names.
+    tokens = [t for t in cxxlex.lex(text) if t.kind not in (cxxlex.LINE_COMMENT, cxxlex.BLOCK_COMMENT)]
     for number in sorted(comments):
         if number < opening_end:
             continue
@@ -476,8 +570,17 @@ def _read(path, name, text):
             raise Rejected(f"line {number}: a comment after the opening is a note, in one of its two wordings: "
                            f"\"// {NOTES[0]}...\" or \"// {NOTES[1]}...\", not: //{rest}")
         said = rest[1 + len(note):]
-        if not re.fullmatch(r"[^ ].*\.", said) or loose(said):
+        if not re.fullmatch(r"[^ ].*\.", said):
             raise Rejected(f"line {number}: a note is a sentence of prose after its wording: //{rest}")
+        if marker_in(said):
+            raise Rejected(f"line {number}: a source holds no marker: its experiments and forms are on its page: "
+                           f"//{rest}")
+        if number == len(lines) or not lines[number].strip():
+            raise Rejected(f"line {number}: a note stands right above the code that it is about: //{rest}")
+        below = names_below(tokens, number)
+        if not set(re.findall(r"[A-Za-z_][A-Za-z0-9_]*", said)) & below:
+            raise Rejected(f"line {number}: a note names some of the code that it stands above, and this one names "
+                           f"nothing of \"{lines[number].strip()}\" and what it opens: //{rest}")
         source.notes.append((number, note, said))
         rendered[number] = (indent, " " + note + said)
     for number, (indent, rest) in sorted(comments.items()):

@@ -58,6 +58,18 @@ class Readme(unittest.TestCase):
                 with self.assertRaises(claims.ReadmeFailed):
                     claims.building_text(broken)
 
+    def test_a_document_keeps_no_table_by_hand(self):
+        begin, end = claims.BUILDING_MARKS
+        second = "| Where | Status |\n|---|---|\n| Linux | exit status 1 |\n"
+        old = "# Building\n\n" + begin + "| stale |\n|---|\n" + end + "\n" + second
+        with self.assertRaises(claims.ReadmeFailed) as error:
+            claims.building_text(old)
+        self.assertIn("line 11: a table stands where none is made from tests/claims/terminate.txt: | Where | Status |",
+                      str(error.exception))
+        with self.assertRaises(claims.ReadmeFailed) as error:
+            claims.check_tables(claims.documents.parse("HACKING.md", "# Hacking\n\n" + second), None, "")
+        self.assertIn("line 3: a table stands where none is made: | Where | Status |", str(error.exception))
+
 
 class Terminal(unittest.TestCase):
     def table(self, directory, text):
@@ -83,6 +95,24 @@ class Terminal(unittest.TestCase):
                 with self.subTest(table=table):
                     with self.assertRaises(claims.reader.Rejected):
                         claims.reader.at_a_terminal("T", self.table(directory, table))
+
+    def test_a_table_whose_lines_end_in_cr_lf_is_rejected(self):
+        with tempfile.TemporaryDirectory() as directory:
+            path = os.path.join(directory, "terminate.txt")
+            with open(claims.reader.TERMINATE_TABLE, encoding="utf-8", newline="") as f:
+                text = f.read()
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text.replace("\n", "\r\n"))
+            for read in (claims.reader.terminate_rows, claims.reader.reasons, claims.reader.prose_words):
+                with self.subTest(read=read.__name__):
+                    with self.assertRaises(claims.reader.Rejected) as error:
+                        read(path)
+                    self.assertIn("tests/claims/terminate.txt: line 1 ends in CR LF", str(error.exception))
+            with self.assertRaises(claims.CheckFailed):
+                claims.reason_words("the class is abstract", "gnu", path)
+            with self.assertRaises(SystemExit) as error:
+                claims.read_faults(path)
+            self.assertIn("line 1 ends in CR LF", str(error.exception))
 
     class Said:
         def say(self, text):

@@ -274,6 +274,16 @@ class Markdown(unittest.TestCase):
                 self.assertIn("read back, the line would be", str(error.exception))
         self.assertEqual([b.kind for b in documents.parse("README.md", "a | b, in prose\n")], ["paragraph"])
 
+    def test_a_line_of_prose_starts_as_prose_does(self):
+        cases = [("Text", True), ("3.25, as", True), ("`code`", True), ("`` a`b ``", True), ("(a note)", True),
+                 ("\"quoted\"", True), ("[a link](b)", True), ("**Bold**", True),
+                 ("12. twelve", False), ("1) one", False), ("```sh", False), ("~~~sh", False), ("> a", False),
+                 ("- a", False), ("* a", False), ("+ a", False), ("***", False), ("| a |", False), (":--", False),
+                 ("<b>", False), ("[a]: b", False), (" indented", False), ("# heading", False), ("===", False)]
+        for line, prose in cases:
+            with self.subTest(line=line):
+                self.assertEqual(documents.prose_line(line), prose)
+
     def test_rejects_a_line_that_it_does_not_read(self):
         cases = [
             ("# A\n\n\nText\n", "README.md:3: a blank line too many"),
@@ -299,6 +309,22 @@ class Markdown(unittest.TestCase):
             ("| a | b |\n|---|\n", "a cell for each of its header's"),
             ("| a  |  b |\n|---|---|\n", "read back, the line would be \"| a | b |\""),
             ("Text with `code\n", "a backtick that nothing closes"),
+            # What GitHub reads as another block, even in the middle of a paragraph or an item.
+            ("Text\n~~~console\n$ ./a.out\n~~~\n", "a paragraph ends with a blank line before anything else begins: ~~~"),
+            ("Text\n> | a | b |\n> |---|---|\n", "a paragraph ends with a blank line before anything else begins: > |"),
+            ("> | a | b |\n> |---|---|\n", "none of a heading, a paragraph"),
+            ("Text\n* a star\n", "a paragraph ends with a blank line"),
+            ("Text\n+ a plus\n", "a paragraph ends with a blank line"),
+            ("Text\n1) one\n", "a paragraph ends with a blank line"),
+            ("Text\n<div>\n", "a paragraph ends with a blank line"),
+            ("Text\n| a | b |\n", "a paragraph ends with a blank line"),
+            ("- item\n  | a | b |\n  |---|---|\n", "a list item goes on at the indent of its text"),
+            ("- item\n  > a quote\n", "a list item goes on at the indent of its text"),
+            ("- > a quote\n", "a list item's text starts as prose does"),
+            ("- ~~~sh\n  ls\n", "a list item's text starts as prose does"),
+            ("[a]: https://example.com\n", "none of a heading, a paragraph"),
+            ("***\n", "none of a heading, a paragraph"),
+            ("<!-- a --> shown <!-- b -->\n", "none of a heading, a paragraph"),
         ]
         for text, message in cases:
             with self.subTest(text=text):
@@ -389,6 +415,25 @@ class Diffs(unittest.TestCase):
             self.diff("@@ -2,7 +2,7 @@", " line 2", " line 3", " line 4", "-line 5", "+x; // a note", " line 6", " line 7",
                       " line 8")
         self.assertIn("holds a comment", str(error.exception))
+
+    def test_a_change_changes_the_code_not_only_its_spacing_or_its_comments(self):
+        text = "".join(f"int v{n} = {n};\n" for n in range(1, 8)) + "// A note.\nconst char *s = \"a b\";\n"
+        cases = [
+            ([documents.Edit(3, 4, ["int v4  =  4;"])], False),
+            ([documents.Edit(3, 4, ["int  v4 = 4;", "int v5 = 5;"]), documents.Edit(4, 5, [])], False),
+            ([documents.Edit(7, 8, [])], False),
+            ([documents.Edit(3, 4, ["int v4 = 5;"])], True),
+            ([documents.Edit(8, 9, ["const char *s = \"a  b\";"])], True),
+        ]
+        for edits, changes in cases:
+            with self.subTest(edits=edits):
+                body = documents.render_diff("p/p.cpp", text, edits)
+                if changes:
+                    documents.read_diff(body, "p/p.cpp", text, "p", 1)
+                    continue
+                with self.assertRaises(documents.DocumentError) as error:
+                    documents.read_diff(body, "p/p.cpp", text, "p", 1)
+                self.assertIn("a change that changes no code", str(error.exception))
 
     def test_merges_changes_and_fails_where_two_differ_on_a_line(self):
         first = [documents.Edit(3, 3, ["a"]), documents.Edit(6, 7, ["b"])]

@@ -16,7 +16,7 @@ PROGRAM = """// A number, from a member function.
 // Not for your own code: value is not const.
 struct Number {
     int value() {
-        // Not needed for the lesson: a note.
+        // Not needed for the lesson: a note on return.
         return 7;
     }
 };
@@ -74,7 +74,7 @@ class Transcripts(unittest.TestCase):
 class Prose(unittest.TestCase):
     def test_states_no_result(self):
         code = "int main() { std::printf(\"%d\", 7); }\n"
-        printed = "7\n\n"
+        printed = "7\na line, said\nsaid\n\n"
         cases = [
             ("It adds one.", ""),
             ("It prints a number.", "says what a run does"),
@@ -88,6 +88,17 @@ class Prose(unittest.TestCase):
             ("It is `fprintf`.", "neither the program's code"),
             ("It is ``.", "quotes nothing"),
             ("It is `main.", "nothing closes"),
+            # A number outside backticks is one that the code writes, and no printed line stands in prose.
+            ("Main passes the number 7 on.", "which a run prints"),
+            ("It shows 8 and ends with 1.", "prose states the number 8, which is not a number that the program's"),
+            ("The 7.5 of it.", "prose states the number 7.5"),
+            ("It is 7, and 70 in all.", "prose states the number 70"),
+            ("Version 7s.", "prose states the number 7s"),
+            ("The C++11 way.", "prose states the number 11"),
+            ("A number after `std::printf`.", ""),
+            ("An int of x86 width.", ""),
+            ("A word and a line, said.", "prose says \"a line, said\", which a run prints"),
+            ("A word, said.", ""),
         ]
         for text, fault in cases:
             with self.subTest(text=text):
@@ -108,6 +119,8 @@ class Prose(unittest.TestCase):
 
     def test_a_source_names_only_its_code(self):
         code = "int main() { std::printf(\"%d\", 7); }\n"
+        words = {"a", "as", "built", "calls", "does", "explains", "it", "is", "more", "number", "on", "punctuation",
+                 "that", "then", "two", "which", "words", "writes"}
         cases = [
             ("A main that writes 7.", ""),
             ("It calls std::printf, which main does.", ""),
@@ -116,10 +129,16 @@ class Prose(unittest.TestCase):
             ("A number, on Linux.", "`Linux`"),
             ("Built as C++11.", "`C++11`"),
             ("It -> is punctuation.", ""),
+            # A plain word is a name of the code or a word of the table.
+            ("It calls printf.", ""),
+            ("Main-like number.", "prose says `like`"),
+            ("A number, as the readme explains.", "prose says `the`"),
+            ("A number, as readme explains.", "prose says `readme`, which is neither a name of the program's code"),
+            ("A test of main.", "prose says `test`"),
         ]
         for text, fault in cases:
             with self.subTest(text=text):
-                found = reader.name_fault(text, code)
+                found = reader.name_fault(text, code, words)
                 if fault:
                     self.assertIn(fault, found)
                 else:
@@ -146,14 +165,28 @@ class Opening(unittest.TestCase):
              "in one of its two wordings"),
             ("// Not for your own code: value is not const.", "// Not for your own code: value is not const\n// on two.",
              "a note is one line"),
-            ("// Not for your own code: value is not const.", "// Not for your own code: it prints 7.",
+            ("// Not for your own code: value is not const.", "// Not for your own code: value prints 7.",
              "says what a run does"),
             ("// Not for your own code: value is not const.", "// Not for your own code:  value is not const.",
              "a sentence of prose after its wording"),
-            ("        // Not needed for the lesson: a note.", "        //   Not needed for the lesson: a note.",
-             "in one of its two wordings"),
+            ("        // Not needed for the lesson: a note on return.",
+             "        //   Not needed for the lesson: a note on return.", "in one of its two wordings"),
             ("// A number, from a member function.", "// A number, from value, as HACKING.md says.",
              "names `HACKING.md`"),
+            # A marker anywhere, and a note right above the code that it names.
+            ("// A number, from a member function.", "// A number, from a member function. With it: eight.",
+             "line 1: a source holds no marker"),
+            ("// Not for your own code: value is not const.",
+             "// Not for your own code: value is not const. Instead: make it so.", "line 8: a source holds no marker"),
+            ("// Not for your own code: value is not const.\n", "// Not for your own code: value is not const.\n\n",
+             "line 8: a note stands right above the code that it is about"),
+            ("// Not for your own code: value is not const.", "// Not for your own code: it is not const.",
+             "line 8: a note names some of the code that it stands above, and this one names nothing of "
+             "\"struct Number {\""),
+            ("        // Not needed for the lesson: a note on return.", "        // Not needed for the lesson: a note on value.",
+             "line 11: a note names some of the code that it stands above"),
+            ("// A number, from a member function.", "// A number, from a member function, as the readme says.",
+             "prose says `readme`, which is neither a name of the program's code nor a word of tests/claims/words.txt"),
         ]
         for find, put, message in cases:
             with self.subTest(put=put):
@@ -166,7 +199,7 @@ class Opening(unittest.TestCase):
         lean = "// A number.\n//\n//   $ ./a.out\n\nint main() {\n    return 0;\n}\n"
         read(lean)
         with self.assertRaises(reader.Rejected) as error:
-            read(lean.replace("int main() {\n", "// Not needed for the lesson: a note.\nint main() {\n"))
+            read(lean.replace("int main() {\n", "// Not needed for the lesson: a note on main.\nint main() {\n"))
         self.assertIn("are 3, and its lines of code 3", str(error.exception))
 
 
@@ -178,6 +211,16 @@ class Code(unittest.TestCase):
         self.assertNotIn("Not for your own code", code)
         self.assertEqual(code.split("\n")[9], "    int value() {")
         self.assertEqual(reader.count(code, "7"), 1)
+
+    def test_a_note_is_about_the_declaration_or_statement_below_it(self):
+        text = ("// a\n#include <cstdio>\nint x;\n// b\nstruct Number {\n    int value;\n};\nint y;\n// c\n"
+                "int add(int a, int b) { return a + b; }\nint z;\n// d\nif (x) {\n    y = [] { return 1; }();\n}\nz = 0;\n")
+        tokens = [t for t in reader.cxxlex.lex(text) if t.kind != reader.cxxlex.LINE_COMMENT]
+        cases = [(1, {"include"}), (4, {"struct", "Number", "int", "value"}), (9, {"int", "add", "a", "b", "return"}),
+                 (12, {"if", "x", "y", "return"})]
+        for line, names in cases:
+            with self.subTest(line=line):
+                self.assertEqual(reader.names_below(tokens, line), names)
 
     def test_the_file_of_every_form_is_code_under_one_comment(self):
         text = reader.combined_file("fixture", PROGRAM, "fixture.cpp")

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <new>
 #include <sstream>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -153,6 +154,25 @@ TEST(StackErrors, AreNotCaughtByAStdExceptionHandler) {
     Stack stack(unseen(0));
     EXPECT_FALSE(caughtAsStdException<StackOverflow>([&stack] { stack.push(1); }));
     EXPECT_FALSE(caughtAsStdException<StackUnderflow>([&stack] { stack.pop(); }));
+}
+#else
+// What the operation raises, as an Error, says as a std::exception.
+template <typename Error, typename Operation>
+std::string messageOf(Operation operation) {
+    try {
+        operation();
+    } catch (const Error &error) {
+        const std::exception &raised = error;
+        return raised.what();
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return "";
+}
+
+TEST(StackErrors, AreStdExceptionsThatSayWhatWentWrong) {
+    Stack stack(unseen(0));
+    EXPECT_EQ(messageOf<StackOverflow>([&stack] { stack.push(1); }), "stack overflow");
+    EXPECT_EQ(messageOf<StackUnderflow>([&stack] { stack.pop(); }), "stack underflow");
 }
 #endif
 

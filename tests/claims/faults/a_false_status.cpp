@@ -1,4 +1,4 @@
-// A fixture whose transcript is false.
+// A fixture: a number, and a false run.
 //
 //   $ ./a.out
 //   7 (no-eol)

@@ -11,7 +11,7 @@ struct Number {
     int value() { return 7; }
 };
 
-// Not for your own code: what the form below replaces.
+// Not for your own code: main is plain.
 int main() {
     Number *number = new Number();
     std::printf("%d", number->value());

@@ -11,7 +11,7 @@ struct Text {
     std::string words = "a text that is long enough for the heap";
 };
 
-// Not for your own code: what the form below replaces.
+// Not for your own code: main is plain.
 int main() {
     Text *text = new Text();
     std::printf("%s", text->words.c_str());

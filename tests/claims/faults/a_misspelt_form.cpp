@@ -1,11 +1,11 @@
-// A fixture: a form that does not build.
+// A fixture: a form whose code is misspelt.
 //
 //   $ ./a.out
 //   7 (no-eol)
 
 #include <cstdio>
 
-// Not for your own code: what the form below replaces.
+// Not for your own code: Number is plain.
 struct Number {
     int value() { return 7; }
 };

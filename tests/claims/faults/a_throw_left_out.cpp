@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-// Not for your own code: what the form below replaces.
+// Not for your own code: check is plain.
 int check(int value) {
     if (value == 0) {
         throw 404;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-// Not for your own code: what the form below replaces.
+// Not for your own code: main is plain.
 int main() {
     int items[] = {1, 2, 3};
     bool show = false;

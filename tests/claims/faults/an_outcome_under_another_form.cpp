@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <memory>
 
-// Not for your own code: what the form below replaces.
+// Not for your own code: Number is plain.
 struct Number {
     int value() { return 7; }
 };
 
-// Not for your own code: what the form below replaces.
+// Not for your own code: main is plain.
 int main() {
     Number *number = new Number();
     std::printf("%d", number->value());

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-// Not for your own code: what the form below replaces.
+// Not for your own code: main is plain.
 int main() {
     std::printf("%d", 7);
     return 0;

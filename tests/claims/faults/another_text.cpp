@@ -1,4 +1,4 @@
-// A fixture whose experiment's transcript is false.
+// A fixture: a number, and a false run too.
 //
 //   $ ./a.out
 //   7 (no-eol)

@@ -7,9 +7,9 @@
 
 int main() {
     int number = 7;
-    // Not needed for the lesson: a note.
+    // Not needed for the lesson: a note on number.
     number = 0;
-    // Not needed for the lesson: a note.
+    // Not needed for the lesson: a note on printf.
     std::printf("%d", number);
     return 0;
 }

@@ -1,4 +1,4 @@
-// A fixture whose child leaves its session, closes its streams, and sleeps.
+// A fixture that leaves a `fork` running, after `setsid`, `close` and `sleep`.
 //
 //   $ ./a.out
 //   70 (no-eol)

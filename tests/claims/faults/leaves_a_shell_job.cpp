@@ -1,4 +1,4 @@
-// A fixture that leaves a job of its shell running.
+// A fixture that leaves its shell running, from `std::system`.
 //
 //   $ ./a.out
 //   70 (no-eol)

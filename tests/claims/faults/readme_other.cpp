@@ -1,4 +1,4 @@
-// A fixture for the table of programs: a line, through a stream.
+// A fixture: a line, through a stream.
 //
 //   $ ./a.out
 //   seven

@@ -1,4 +1,4 @@
-// A fixture for the table of programs: a number.
+// A fixture: a number.
 //
 //   $ ./a.out
 //   7 (no-eol)

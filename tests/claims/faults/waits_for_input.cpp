@@ -1,4 +1,4 @@
-// A fixture that reads its input to its end first.
+// A fixture that runs `std::getchar` to `EOF` first.
 //
 //   $ ./a.out
 //   ready (no-eol)
